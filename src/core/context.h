@@ -1,0 +1,57 @@
+// The two contexts that hold all state: one for the run, made by the command
+// line front end, and one made fresh for each source file.
+#pragma once
+
+#include "core/diag.h"
+#include "core/emitter.h"
+#include "core/files.h"
+#include "core/options.h"
+#include "instruments/model.h"
+#include "reader/lines.h"
+#include "song/model.h"
+
+namespace sonabrix {
+
+// Counters behind default names and numbers; they run on across the files of a run.
+struct Counters {
+  int nextGeneratedTrack = 0, maxTrack = 0;
+  int nextGeneratedSubTrack = 0, maxSubTrack = 0;
+  int nextGeneratedChannel = 0;
+  int nextGeneratedWave = 0, maxWave = 0;
+  int nextGeneratedFreq = 0, maxFreq = 0;
+  int nextGeneratedModu = 0, maxModu = 0;
+  int nextGeneratedPitch = 0, maxPitch = 0;
+  int nextGeneratedPerc = 0, maxPerc = 0;
+};
+
+struct RunContext {
+  RunContext(FileSystem& files, TextSink& out) : fs(files), diag(opt, out) {}
+
+  FileSystem& fs;
+  Options opt;
+  Diag diag;
+  Counters counters;
+};
+
+struct FileContext {
+  explicit FileContext(RunContext& r)
+      : run(r), opt(r.opt), diag(r.diag), counters(r.counters), reader(r.fs, r.diag),
+        out(r.fs, r.diag, r.opt) {
+    diag.setLocationSource(&reader);
+  }
+  ~FileContext() { diag.setLocationSource(nullptr); }
+  FileContext(const FileContext&) = delete;
+  FileContext& operator=(const FileContext&) = delete;
+
+  RunContext& run;
+  const Options& opt;
+  Diag& diag;
+  Counters& counters;
+  reader::Reader reader;
+  Emitter out;
+  song::Song song;
+  instruments::Instruments inst;
+  int theTempo = 0;
+};
+
+}  // namespace sonabrix

@@ -1,0 +1,87 @@
+#include "core/diag.h"
+
+#include <cstdio>
+
+namespace sonabrix {
+
+void StdoutSink::write(std::string_view text) {
+  std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+void Diag::append(std::string_view text) {
+  buf_.append(text);
+  if (buf_.size() >= (1u << 16)) flush();
+}
+
+void Diag::flush() {
+  if (buf_.empty()) return;
+  sink_.write(buf_);
+  buf_.clear();
+}
+
+void Diag::vformat(const char* fmt, va_list ap) {
+  char small[512];
+  va_list copy;
+  va_copy(copy, ap);
+  int n = std::vsnprintf(small, sizeof small, fmt, copy);
+  va_end(copy);
+  if (n < 0) return;
+  if (static_cast<std::size_t>(n) < sizeof small) {
+    append(std::string_view(small, static_cast<std::size_t>(n)));
+    return;
+  }
+  std::string big(static_cast<std::size_t>(n) + 1, '\0');
+  std::vsnprintf(big.data(), big.size(), fmt, ap);
+  big.resize(static_cast<std::size_t>(n));
+  append(big);
+}
+
+void Diag::located(bool isError, bool wholeLine, const char* fmt, va_list ap) {
+  Location at;
+  if (opt_.locations && where_ && where_->location(at, wholeLine)) {
+    append(at.file);
+    char pos[48];
+    int n = std::snprintf(pos, sizeof pos, ":%d:%d: %s: ", at.line, at.column,
+                          isError ? "error" : "warning");
+    append(std::string_view(pos, static_cast<std::size_t>(n)));
+  }
+  vformat(fmt, ap);
+}
+
+#define SONABRIX_FORMAT(call) \
+  va_list ap;                 \
+  va_start(ap, fmt);          \
+  call;                       \
+  va_end(ap)
+
+void Diag::print(const char* fmt, ...) { SONABRIX_FORMAT(vformat(fmt, ap)); }
+
+void Diag::progress(const char* fmt, ...) {
+  if (opt_.silent) return;
+  SONABRIX_FORMAT(vformat(fmt, ap));
+}
+
+void Diag::trace(const char* fmt, ...) {
+  if (!opt_.verbose) return;
+  SONABRIX_FORMAT(vformat(fmt, ap));
+}
+
+void Diag::error(const char* fmt, ...) { SONABRIX_FORMAT(located(true, false, fmt, ap)); }
+void Diag::warning(const char* fmt, ...) { SONABRIX_FORMAT(located(false, false, fmt, ap)); }
+void Diag::errorLine(const char* fmt, ...) { SONABRIX_FORMAT(located(true, true, fmt, ap)); }
+void Diag::warningLine(const char* fmt, ...) { SONABRIX_FORMAT(located(false, true, fmt, ap)); }
+
+void Diag::warningAt(const Location* at, bool isError, const char* fmt, ...) {
+  if (opt_.locations && at) {
+    append(at->file);
+    char pos[48];
+    int n = std::snprintf(pos, sizeof pos, ":%d:%d: %s: ", at->line, at->column,
+                          isError ? "error" : "warning");
+    append(std::string_view(pos, static_cast<std::size_t>(n)));
+  }
+  SONABRIX_FORMAT(vformat(fmt, ap));
+}
+
+#undef SONABRIX_FORMAT
+
+}  // namespace sonabrix

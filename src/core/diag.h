@@ -1,0 +1,94 @@
+// The one sink for every message the compiler prints on standard output.
+//
+// Messages come in three classes: always, unless -s (progress), and only with
+// -v (traces). Messages about a source line are errors or warnings; with
+// --locations they are prefixed "FILE:LINE:COLUMN: error: " (or warning).
+#pragma once
+
+#include <cstdarg>
+#include <string>
+#include <string_view>
+
+#include "core/options.h"
+
+namespace sonabrix {
+
+// Where standard output goes: the process's stdout, or a string in tests.
+class TextSink {
+ public:
+  virtual ~TextSink() = default;
+  virtual void write(std::string_view text) = 0;
+};
+
+class StdoutSink final : public TextSink {
+ public:
+  void write(std::string_view text) override;
+};
+
+class StringSink final : public TextSink {
+ public:
+  std::string text;
+  void write(std::string_view t) override { text.append(t); }
+};
+
+struct Location {
+  std::string file;
+  int line = 0;
+  int column = 0;
+};
+
+// The reader tells where it stands; wholeLine asks for column 1.
+class LocationSource {
+ public:
+  virtual ~LocationSource() = default;
+  virtual bool location(Location& out, bool wholeLine) const = 0;
+};
+
+class Diag {
+ public:
+  Diag(const Options& options, TextSink& sink) : opt_(options), sink_(sink) {}
+  ~Diag() { flush(); }
+  Diag(const Diag&) = delete;
+  Diag& operator=(const Diag&) = delete;
+
+  // Always printed, about no source line.
+  [[gnu::format(printf, 2, 3)]] void print(const char* fmt, ...);
+  // Unless -s.
+  [[gnu::format(printf, 2, 3)]] void progress(const char* fmt, ...);
+  // Only with -v.
+  [[gnu::format(printf, 2, 3)]] void trace(const char* fmt, ...);
+  // Always printed, located at the character the reader has just handed out.
+  [[gnu::format(printf, 2, 3)]] void error(const char* fmt, ...);
+  [[gnu::format(printf, 2, 3)]] void warning(const char* fmt, ...);
+  // Always printed, located at the start of the current line.
+  [[gnu::format(printf, 2, 3)]] void errorLine(const char* fmt, ...);
+  [[gnu::format(printf, 2, 3)]] void warningLine(const char* fmt, ...);
+  // Always printed, located where the caller says.
+  [[gnu::format(printf, 4, 5)]] void warningAt(const Location* at, bool isError, const char* fmt,
+                                               ...);
+
+  // Raw text, for the line dumps that follow a progress text.
+  void raw(std::string_view text) { append(text); }
+  // Raw text only with -v / unless -s.
+  void traceRaw(std::string_view text) {
+    if (opt_.verbose) append(text);
+  }
+
+  bool verbose() const { return opt_.verbose != 0; }
+  bool silent() const { return opt_.silent != 0; }
+
+  void setLocationSource(const LocationSource* source) { where_ = source; }
+  void flush();
+
+ private:
+  void append(std::string_view text);
+  void vformat(const char* fmt, va_list ap);
+  void located(bool isError, bool wholeLine, const char* fmt, va_list ap);
+
+  const Options& opt_;
+  TextSink& sink_;
+  const LocationSource* where_ = nullptr;
+  std::string buf_;
+};
+
+}  // namespace sonabrix

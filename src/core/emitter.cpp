@@ -1,0 +1,214 @@
+#include "core/emitter.h"
+
+namespace sonabrix {
+
+namespace {
+constexpr std::size_t kFlushAt = 1 << 16;
+constexpr char kHex[] = "0123456789abcdef";
+constexpr char kHexUpper[] = "0123456789ABCDEF";
+}  // namespace
+
+Emitter::Emitter(FileSystem& fs, Diag& diag, const Options& options)
+    : fs_(fs), diag_(diag), opt_(options) {}
+
+Emitter::~Emitter() = default;
+
+bool Emitter::openFirstPage(const std::string& outputName) {
+  outputName_ = outputName;
+  outputName2_.reset();
+  page_file_ = fs_.openWrite(outputName);
+  if (!page_file_) return false;
+  pageName_ = outputName;
+  buf_.clear();
+  writeFailed_ = false;
+  outBytes_ = 0;
+  page_ = 1;
+  pageOffset_ = 0;
+  return true;
+}
+
+void Emitter::flushPage() {
+  if (!page_file_) {
+    buf_.clear();
+    return;
+  }
+  if (!buf_.empty() && !writeFailed_ && !page_file_->write(buf_.data(), buf_.size()))
+    writeFailed_ = true;
+  buf_.clear();
+}
+
+bool Emitter::closePage() {
+  if (!page_file_) return true;
+  flushPage();
+  bool ok = page_file_->close() && !writeFailed_;
+  page_file_.reset();
+  if (!ok) diag_.print("Error Writing Output [%s]\n", pageName_.c_str());
+  writeFailed_ = false;
+  return ok;
+}
+
+bool Emitter::finish() { return closePage(); }
+
+void Emitter::abandon() {
+  buf_.clear();
+  if (page_file_) page_file_->close();
+  page_file_.reset();
+}
+
+void Emitter::put(std::string_view text) {
+  buf_.append(text);
+  if (buf_.size() >= kFlushAt) flushPage();
+}
+
+void Emitter::putName(std::string_view name) {
+  if (opt_.hdrName) {
+    buf_.append(*opt_.hdrName);
+    buf_.push_back('_');
+  }
+  put(name);
+}
+
+void Emitter::notify(ItemKind kind, std::string_view name, std::string_view text, int value,
+                     int bytes) {
+  if (!observers_.empty()) {
+    Item item;
+    item.kind = kind;
+    item.text = text;
+    item.value = value;
+    item.page = page_;
+    item.offset = pageOffset_;
+    if (opt_.hdrName && !name.empty() && kind != ItemKind::Byte && kind != ItemKind::Text) {
+      scratch_.assign(*opt_.hdrName);
+      scratch_.push_back('_');
+      scratch_.append(name);
+      item.name = scratch_;
+    } else {
+      item.name = name;
+    }
+    for (ItemObserver* o : observers_) o->item(item, owner_);
+  }
+  pageOffset_ += bytes;
+}
+
+void Emitter::OutputLabel(std::string_view name) {
+  putName(name);
+  put(":");
+  notify(ItemKind::Label, name, {}, 0, 0);
+}
+
+void Emitter::OutputLabelCR(std::string_view name) {
+  putName(name);
+  put(":\n");
+  notify(ItemKind::Label, name, {}, 0, 0);
+}
+
+void Emitter::OutputIndexLabel(std::string_view name) {
+  putName(name);
+  put("_IX:\n");
+  if (observers_.empty()) return;
+  std::string full(name);
+  full += "_IX";
+  notify(ItemKind::Label, full, {}, 0, 0);
+}
+
+void Emitter::OutputByteCode(int value) {
+  unsigned v = static_cast<unsigned>(value) & 0xFFu;
+  char line[] = "\t\t.db\t\t$00\n";
+  line[8] = kHex[v >> 4];
+  line[9] = kHex[v & 15];
+  put(std::string_view(line, sizeof line - 1));
+  notify(ItemKind::Byte, {}, {}, static_cast<int>(v), 1);
+  CountByte();
+}
+
+void Emitter::referenceLine(bool high, std::string_view name) {
+  put(high ? "\t\t.db\t\tHIGH(" : "\t\t.db\t\tLOW(");
+  putName(name);
+  put(")\n");
+  notify(high ? ItemKind::RefHigh : ItemKind::RefLow, name, {}, 0, 1);
+  CountByte();
+}
+
+void Emitter::OutputReference(std::string_view name) {
+  referenceLine(false, name);
+  referenceLine(true, name);
+}
+
+void Emitter::TableByte(TableForm form, int value) {
+  unsigned v = static_cast<unsigned>(value) & 0xFFu;
+  const char* digits = form == TableForm::UpperHex ? kHexUpper : kHex;
+  char line[16];
+  std::size_t n = 0;
+  for (const char* p = form == TableForm::TwoTabs ? "\t.db\t\t$" : "\t.db\t$"; *p; ++p)
+    line[n++] = *p;
+  line[n++] = digits[v >> 4];
+  line[n++] = digits[v & 15];
+  line[n++] = '\n';
+  put(std::string_view(line, n));
+  notify(ItemKind::Byte, {}, {}, static_cast<int>(v), 1);
+  CountByte();
+}
+
+void Emitter::Equate(std::string_view name, std::string_view rest) {
+  putName(name);
+  put(":");
+  put(rest);
+  notify(ItemKind::Equate, name, rest, 0, 0);
+}
+
+void Emitter::Text(std::string_view text) {
+  put(text);
+  notify(ItemKind::Text, {}, text, 0, 0);
+}
+
+void Emitter::CountByte() {
+  if (outBytes_ + 1 <= kPageLines - 1) {
+    ++outBytes_;
+    return;
+  }
+  // The line just written is the page's last counted line; it stays here.
+  if (outputName2_) {
+    flushPage();
+    closePage();
+    diag_.print("Output Exceeds 16K Limit! Aborting!\n");
+    throw PageLimitAbort{};
+  }
+  split();
+}
+
+void Emitter::split() {
+  diag_.print("Page Overflow: Breaking File!\n");
+  std::string second = outputName_;
+  // The first page's name ends in ".asm": "2" goes before it.
+  second.insert(second.size() >= 4 ? second.size() - 4 : second.size(), "2");
+  outputName2_ = second;
+  diag_.print("New File: [%s]\n", second.c_str());
+  if (!closePage()) throw FileFailed{};
+  page_file_ = fs_.openWrite(second);
+  if (!page_file_) {
+    diag_.print("Error Opening Output [%s]\n", second.c_str());
+    throw FileFailed{};
+  }
+  pageName_ = second;
+  page_ = 2;
+  pageOffset_ = 0;
+  outBytes_ = 0;
+}
+
+void Emitter::OutputHeader() {
+  Text(";----------header-----------\n");
+  OutputLabelCR("hdr");
+  for (const char* name : {"TRACK_IX", "PITCH_IX", "FREQ_IX", "MODU_IX", "DRUM_TAB"})
+    OutputReference(name);
+  for (const char* name : {"TEMPO", "N_WAVES"}) {
+    put("\t\t.dw\t\t");
+    putName(name);
+    put("\n");
+    notify(ItemKind::Word, name, {}, 0, 2);
+    CountByte();
+  }
+  OutputReference("WAVE_BASE");
+  Text(";--------end header ---------\n");
+}
+
+}  // namespace sonabrix

@@ -1,0 +1,131 @@
+// The assembly writer. Every line of a song goes through the primitives
+// below: they write the exact text to the current page, count data lines and
+// split the output into a second page when the first is full. Each line is
+// also handed, as an item, to the observers (listing, size report, label
+// checks, preview), with the page and offset the writer gave it.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/diag.h"
+#include "core/files.h"
+#include "core/options.h"
+
+namespace sonabrix {
+
+// Thrown when the second page is full: the whole run ends.
+struct PageLimitAbort {};
+// Thrown when a file cannot go on (the second page could not be opened).
+struct FileFailed {};
+
+enum class ItemKind : unsigned char {
+  Label,    // name: the label as written (prefix included)
+  Equate,   // name: the equated label; text: its value as written
+  Byte,     // value: the byte
+  RefLow,   // name: the label referred to (prefix included)
+  RefHigh,
+  Word,     // name: the label the word holds (.dw, two bytes)
+  Text,     // comment or blank line
+};
+
+struct Item {
+  ItemKind kind = ItemKind::Text;
+  std::string_view name;
+  std::string_view text;
+  int value = 0;
+  int page = 1;    // 1 or 2
+  int offset = 0;  // bytes before this item on its page
+};
+
+// Who is writing: lets the size report sum bytes by track, channel, macro or table.
+struct Owner {
+  enum Kind : unsigned char { None, Header, Channel, Macro, Table } kind = None;
+  std::string track;  // for channels: the track's name
+  std::string name;   // channel, macro or table name
+};
+
+class ItemObserver {
+ public:
+  virtual ~ItemObserver() = default;
+  virtual void item(const Item& item, const Owner& owner) = 0;
+};
+
+// How an instrument table writes its byte lines.
+enum class TableForm : unsigned char {
+  OneTab,    // "\t.db\t$%02x"
+  TwoTabs,   // "\t.db\t\t$%02x" (waveform samples)
+  UpperHex,  // "\t.db\t$%02X" (the envelope markers $FB, $FC)
+};
+
+class Emitter {
+ public:
+  static constexpr int kPageLines = 8190;
+
+  Emitter(FileSystem& fs, Diag& diag, const Options& options);
+  ~Emitter();
+  Emitter(const Emitter&) = delete;
+  Emitter& operator=(const Emitter&) = delete;
+
+  // Opens the first page; false when it cannot be opened.
+  bool openFirstPage(const std::string& outputName);
+  // Flushes and closes the current page; false (after the message) on a write error.
+  bool finish();
+  // Drops the pages without reporting (after a failure that was reported).
+  void abandon();
+
+  // The primitives.
+  void OutputLabel(std::string_view name);    // "name:" without a line end
+  void OutputLabelCR(std::string_view name);  // "name:\n"
+  void OutputIndexLabel(std::string_view name);
+  void OutputByteCode(int value);
+  void OutputReference(std::string_view name);
+  void CountByte();
+  void OutputHeader();
+
+  // A label followed by the rest of an equate line, e.g. "\t\t=\t\t$0000\n".
+  void Equate(std::string_view name, std::string_view rest);
+  // An uncounted line of the tables' own text (comments, blank lines).
+  void Text(std::string_view text);
+  // A counted byte line of an instrument table.
+  void TableByte(TableForm form, int value);
+
+  const std::string& outputName() const { return outputName_; }
+  const std::optional<std::string>& outputName2() const { return outputName2_; }
+  int outBytes() const { return outBytes_; }
+  int page() const { return page_; }
+
+  void setOwner(Owner owner) { owner_ = std::move(owner); }
+  const Owner& owner() const { return owner_; }
+  void addObserver(ItemObserver* observer) { observers_.push_back(observer); }
+
+ private:
+  void put(std::string_view text);
+  void putName(std::string_view name);  // with the -h=NAME prefix
+  void notify(ItemKind kind, std::string_view name, std::string_view text, int value, int bytes);
+  void referenceLine(bool high, std::string_view name);
+  void flushPage();
+  bool closePage();
+  void split();
+
+  FileSystem& fs_;
+  Diag& diag_;
+  const Options& opt_;
+  std::unique_ptr<OutputFile> page_file_;
+  std::string pageName_;
+  std::string buf_;
+  bool writeFailed_ = false;
+  std::string outputName_;
+  std::optional<std::string> outputName2_;
+  int outBytes_ = 0;
+  int page_ = 1;
+  int pageOffset_ = 0;  // bytes on the current page
+  std::string scratch_;
+  Owner owner_;
+  std::vector<ItemObserver*> observers_;
+};
+
+}  // namespace sonabrix

@@ -1,0 +1,142 @@
+#include "core/files.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sonabrix {
+
+namespace {
+
+class DiskInput final : public InputFile {
+ public:
+  explicit DiskInput(int fd) : fd_(fd) {}
+  ~DiskInput() override { ::close(fd_); }
+  DiskInput(const DiskInput&) = delete;
+  DiskInput& operator=(const DiskInput&) = delete;
+
+  long read(char* buf, std::size_t n) override {
+    for (;;) {
+      ssize_t got = ::read(fd_, buf, n);
+      if (got >= 0) return static_cast<long>(got);
+      if (errno != EINTR) return -1;
+    }
+  }
+
+ private:
+  int fd_;
+};
+
+class DiskOutput final : public OutputFile {
+ public:
+  explicit DiskOutput(int fd) : fd_(fd) {}
+  ~DiskOutput() override {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  DiskOutput(const DiskOutput&) = delete;
+  DiskOutput& operator=(const DiskOutput&) = delete;
+
+  bool write(const char* data, std::size_t n) override {
+    while (n > 0) {
+      ssize_t put = ::write(fd_, data, n);
+      if (put < 0) {
+        if (errno == EINTR) continue;
+        return false;
+      }
+      data += put;
+      n -= static_cast<std::size_t>(put);
+    }
+    return true;
+  }
+
+  bool close() override {
+    int fd = fd_;
+    fd_ = -1;
+    return fd >= 0 && ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+class MemoryInput final : public InputFile {
+ public:
+  explicit MemoryInput(const std::string& text) : text_(text) {}
+  long read(char* buf, std::size_t n) override {
+    std::size_t left = text_.size() - pos_;
+    if (n > left) n = left;
+    std::memcpy(buf, text_.data() + pos_, n);
+    pos_ += n;
+    return static_cast<long>(n);
+  }
+
+ private:
+  const std::string& text_;
+  std::size_t pos_ = 0;
+};
+
+class MemoryOutput final : public OutputFile {
+ public:
+  MemoryOutput(std::string& target, bool full) : target_(target), full_(full) {}
+  bool write(const char* data, std::size_t n) override {
+    if (full_) return false;
+    target_.append(data, n);
+    return true;
+  }
+  bool close() override { return !full_; }
+
+ private:
+  std::string& target_;
+  bool full_;
+};
+
+}  // namespace
+
+std::unique_ptr<InputFile> DiskFileSystem::openRead(const std::string& name) {
+  int fd = ::open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    ::close(fd);
+    return nullptr;
+  }
+  return std::make_unique<DiskInput>(fd);
+}
+
+std::unique_ptr<OutputFile> DiskFileSystem::openWrite(const std::string& name) {
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  return std::make_unique<DiskOutput>(fd);
+}
+
+FileId DiskFileSystem::identify(const std::string& name) {
+  struct stat st {};
+  if (::stat(name.c_str(), &st) != 0) return {};
+  return {static_cast<unsigned long long>(st.st_dev), static_cast<unsigned long long>(st.st_ino),
+          true};
+}
+
+std::unique_ptr<InputFile> MemoryFileSystem::openRead(const std::string& name) {
+  auto it = inputs.find(name);
+  if (it == inputs.end()) return nullptr;
+  return std::make_unique<MemoryInput>(it->second);
+}
+
+std::unique_ptr<OutputFile> MemoryFileSystem::openWrite(const std::string& name) {
+  if (unwritable.count(name)) return nullptr;
+  std::string& target = outputs[name];
+  target.clear();
+  return std::make_unique<MemoryOutput>(target, full.count(name) > 0);
+}
+
+FileId MemoryFileSystem::identify(const std::string& name) {
+  // Names are the identity in memory: equal names are the same file.
+  auto it = inputs.find(name);
+  if (it == inputs.end()) return {};
+  return {0, static_cast<unsigned long long>(std::hash<std::string>{}(name)), true};
+}
+
+}  // namespace sonabrix

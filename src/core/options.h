@@ -1,0 +1,25 @@
+// Options of one run, set from the command line word by word.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace sonabrix {
+
+struct Options {
+  int verbose = 0;          // -v: traces
+  int silent = 0;           // -s: no banner, no progress lines
+  int gen_header = 0;       // any -h: song header on the first page, no sngInit.c
+  std::optional<std::string> hdrName;  // -h=NAME: label prefix
+  int BankNumber = 9;       // -bN: first bank of the song in sngInit.c
+  int show_disclaimer = 1;  // the banner is still due
+
+  bool locations = false;   // --locations: FILE:LINE:COLUMN: before located messages
+  bool listing = false;     // --listing: FILE.lst
+  bool stats = false;       // --stats: size report after each file
+  bool wav = false;         // --wav: FILE.wav preview
+  int wavTrack = 0;         // --wav-track=N
+  int wavSeconds = 300;     // --wav-seconds=S
+};
+
+}  // namespace sonabrix

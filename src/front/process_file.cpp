@@ -1,0 +1,185 @@
+#include "front/process_file.h"
+
+#include <climits>
+#include <new>
+
+#include "front/file_names.h"
+#include "instruments/freq.h"
+#include "instruments/modu.h"
+#include "instruments/perc.h"
+#include "instruments/wave.h"
+#include "reader/sections.h"
+#include "setup/gen.h"
+#include "song/tables.h"
+#include "song/track.h"
+
+namespace sonabrix::front {
+
+namespace {
+
+void writeTables(FileContext& ctx) {
+  instruments::DumpWaves(ctx);
+  instruments::DumpPitch(ctx);
+  instruments::DumpFreqInfo(ctx);
+  instruments::DumpModu(ctx);
+  instruments::DumpPerc(ctx);
+  instruments::DumpPitchIndex(ctx);
+  instruments::dumpFreqIndex(ctx);
+  instruments::DumpModuIndex(ctx);
+  instruments::DumpPercIndex(ctx);
+  song::DumpTempo(ctx);
+  instruments::DumpWaveTab(ctx);
+  song::DumpTables(ctx);
+}
+
+int compile(FileContext& ctx, const std::string& name) {
+  const std::string outputName = OutputFileName(name);
+  if (outputName == name || ctx.run.fs.identify(outputName) == ctx.run.fs.identify(name)) {
+    ctx.diag.print("Error: Output [%s] Would Overwrite The Source\n", outputName.c_str());
+    return 0;
+  }
+  reader::Reader& r = ctx.reader;
+  if (!r.open(name)) {
+    ctx.diag.print("Error Opening %s\n", name.c_str());
+    return 0;
+  }
+  r.ClearPushback();
+  r.ReadNextLine();
+  if (r.AtEOF()) {
+    ctx.diag.trace("File [%s] Empty\n", r.inputName().c_str());
+    return 1;
+  }
+  if (!ctx.out.openFirstPage(outputName)) {
+    ctx.diag.print("Error Opening Output [%s]\n", outputName.c_str());
+    return 0;
+  }
+  if (ctx.opt.gen_header) ctx.out.OutputHeader();
+  if (!reader::ProcessSections(ctx)) {
+    ctx.diag.print("Error Processing File [%s]\n", r.inputName().c_str());
+    ctx.out.finish();
+    return 0;
+  }
+  writeTables(ctx);
+  // The pages are complete before the set-up file that includes them is written.
+  if (!ctx.out.finish()) return 0;
+  if (!ctx.opt.gen_header && !setup::Gen(ctx, ctx.opt.BankNumber)) return 0;
+  return 1;
+}
+
+}  // namespace
+
+int ProcessFile(RunContext& run, const std::string& name) {
+  run.diag.progress("Processing [%s]\n", name.c_str());
+  // Everything of the file lives in its context and is released with it.
+  FileContext ctx(run);
+  try {
+    return compile(ctx, name);
+  } catch (const FileFailed&) {
+    ctx.out.abandon();
+    return 0;
+  } catch (const std::bad_alloc&) {
+    ctx.out.abandon();
+    run.diag.print("Error: Out Of Memory\n");
+    return 0;
+  }
+}
+
+namespace {
+
+void disclaimer(RunContext& run) {
+  if (!run.opt.show_disclaimer) return;
+  run.diag.print(
+      "sonabrix - convert mml file to pce playable data\n"
+      "Version 2.4.2 Alpha - internal use only.\n"
+      "Copyright (c) 2026 the sonabrix developers, MIT licence.\n"
+      "Free software: use it, share it, change it; see LICENSE.\n"
+      "Thanks to our first tester for many hours of listening.\n");
+  run.opt.show_disclaimer = 0;
+}
+
+void checkHeader(Options& opt, const std::string& text) {
+  opt.hdrName.reset();
+  if (!text.empty() && text[0] == '=' && text.size() > 1) opt.hdrName = text.substr(1);
+}
+
+// The number at the start of text, read as atoi reads it; saturating.
+int bankNumber(const std::string& text) {
+  std::size_t k = 0;
+  while (k < text.size() && (text[k] == ' ' || (text[k] >= '\t' && text[k] <= '\r'))) ++k;
+  bool negative = false;
+  if (k < text.size() && (text[k] == '-' || text[k] == '+')) negative = text[k++] == '-';
+  long long value = 0;
+  for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) {
+    value = value * 10 + (text[k] - '0');
+    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+  }
+  if (negative) value = -value;
+  if (value > INT_MAX) value = INT_MAX;
+  return static_cast<int>(value);
+}
+
+void printHelp(RunContext& run) {
+  run.diag.print(
+      "Useage: sonabrix [options] <file> [[options] <file> ...]\n"
+      "Compiles MML songs into PC Engine sound driver data: FILE.asm (and FILE2.asm\n"
+      "when the song needs a second bank) and sngInit.c. Options apply to the files\n"
+      "named after them.\n"
+      "  -v             print traces of the compilation\n"
+      "  -s             silent: no banner and no progress lines\n"
+      "  -h             write a song header at the top of the page, no sngInit.c\n"
+      "  -h=NAME        as -h, and prefix every label with NAME_\n"
+      "  -bN            place the song in banks N and N+1 (default 9)\n"
+      "  --locations    show FILE:LINE:COLUMN: before messages about a source line\n"
+      "  --help         print this summary\n"
+      "  --version      print the program's version\n");
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out) {
+  RunContext run(fs, out);
+  Options& opt = run.opt;
+  opt.verbose = 0;
+  opt.BankNumber = 9;
+  int status = 0;
+  if (words.empty()) {
+    run.diag.print("Useage: sonabrix <file>\n");
+    return 1;
+  }
+  try {
+    for (const std::string& word : words) {
+      if (word == "-v") {
+        opt.verbose = 1;
+      } else if (word == "-s") {
+        opt.verbose = 0;
+        opt.silent = 1;
+      } else if (word.rfind("-h", 0) == 0) {
+        opt.gen_header = 1;
+        checkHeader(opt, word.substr(2));
+      } else if (word.rfind("-b", 0) == 0) {
+        opt.BankNumber = bankNumber(word.substr(2));
+        run.diag.print("Changing to bank %d\n", opt.BankNumber);
+      } else if (word == "--help") {
+        printHelp(run);
+        return 0;
+      } else if (word == "--version") {
+        run.diag.print("sonabrix 2.4.2 Alpha\n");
+        return 0;
+      } else if (word == "--locations") {
+        opt.locations = true;
+      } else {
+        if (!opt.silent) disclaimer(run);
+        if (!ProcessFile(run, word)) {
+          run.diag.print("Error Processing file %s\n", word.c_str());
+          status = 1;
+        }
+      }
+    }
+  } catch (const PageLimitAbort&) {
+    status = 1;
+  }
+  run.diag.flush();
+  return status;
+}
+
+}  // namespace sonabrix::front

@@ -1,0 +1,109 @@
+#include "instruments/envelope.h"
+
+#include <cstdio>
+
+#include "instruments/freq.h"
+#include "instruments/modu.h"
+#include "reader/directive.h"
+#include "reader/header.h"
+
+namespace sonabrix::instruments {
+
+bool skipBlanks(reader::Reader& r, int& c) {
+  while (c != -1 && reader::isWS(c)) c = r.NextInputChar();
+  return c != 0 && c != -1;
+}
+
+std::string GenerateName(FileContext& ctx, const KindInfo& kind) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%s%.3d", kind.prefix, (ctx.counters.*kind.nameCounter)++);
+  return text;
+}
+
+int GenerateNumber(FileContext& ctx, const KindInfo& kind) {
+  return (ctx.counters.*kind.numberCounter)++;
+}
+
+int ParseInstrumentLine(FileContext& ctx, const KindInfo& kind, AddRecord add) {
+  reader::HeaderTokens tokens;
+  if (!reader::ParseHeaderLine(ctx.reader, ctx.diag, kind.keyword, tokens)) return 0;
+  add(ctx, tokens.name, tokens.number);
+  if (kind.lineSays)
+    ctx.diag.trace(kind.lineSays, tokens.name ? tokens.name->c_str() : "(null)", tokens.number);
+  return 1;
+}
+
+int ProcessBlock(FileContext& ctx, const KindInfo& kind, AddRecord add, DataLine data) {
+  reader::Reader& r = ctx.reader;
+  if (kind.progressAlways || !ctx.diag.silent()) {
+    ctx.diag.print("%s", kind.progress);
+    r.dumpLine();
+  }
+  if (!ParseInstrumentLine(ctx, kind, add)) {
+    ctx.diag.errorLine("%s", kind.headerFailure);
+    return 0;
+  }
+  for (;;) {
+    r.ReadNextLine();
+    if (reader::isDirective(r) != reader::kDataLine) return 1;
+    if (kind.echoData && ctx.diag.verbose()) r.dumpLine();
+    if (!data(ctx)) {
+      ctx.diag.errorLine("%s", kind.dataFailure);
+      return 0;
+    }
+  }
+}
+
+int ParseEnvelopeLine(FileContext&) { return 1; }
+
+int ProcessEnvelope(FileContext& ctx) {
+  reader::Reader& r = ctx.reader;
+  if (!ctx.diag.silent()) {
+    ctx.diag.print("Processing Envelope Section:");
+    r.dumpLine();
+  }
+  ParseEnvelopeLine(ctx);
+  r.ReadNextLine();
+  if (r.AtEOF()) {
+    if (!ctx.diag.silent()) ctx.diag.trace("Envelope: Hit EOF\n");
+    return 1;
+  }
+  while (!r.AtEOF()) {
+    if (reader::isFrequency(r)) {
+      if (ctx.diag.verbose()) {
+        ctx.diag.print("Frequency Line\n");
+        r.dumpLine();
+      }
+      if (!ProcessFreq(ctx)) {
+        ctx.diag.errorLine("Error Processing Frequency Data\n");
+        return 0;
+      }
+    } else if (reader::isModu(r)) {
+      if (ctx.diag.verbose()) {
+        ctx.diag.print("Modulation Line\n");
+        r.dumpLine();
+      }
+      if (!ProcessModu(ctx)) {
+        ctx.diag.errorLine("Error Processing Modulation Data\n");
+        return 0;
+      }
+    } else if (reader::isPitch(r)) {
+      if (ctx.diag.verbose()) {
+        ctx.diag.print("Pitch Line\n");
+        r.dumpLine();
+      }
+      if (!ProcessPitchBlock(ctx)) {
+        ctx.diag.errorLine("Error Processing Pitch Data\n");
+        return 0;
+      }
+    } else {
+      ctx.diag.warningLine("Unrecognized Envelope Section:");
+      r.dumpLine();
+    }
+    int code = reader::isDirective(r);
+    if (code != reader::kAdsr && code != reader::kMod && code != reader::kPitch) return 1;
+  }
+  return 1;
+}
+
+}  // namespace sonabrix::instruments

@@ -1,0 +1,88 @@
+// What the five instrument kinds share: the header line, default names and
+// numbers, the block loop, the value-list data lines; and the .ENVELOPE
+// section that holds the .ADSR, .MOD and .PITCH blocks.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/context.h"
+
+namespace sonabrix::instruments {
+
+// One instrument kind's keyword, messages and counters.
+struct KindInfo {
+  const char* keyword;
+  const char* progress;
+  bool progressAlways;  // printed also with -s
+  bool echoData;        // -v prints each data line again
+  const char* headerFailure;
+  const char* dataFailure;
+  const char* noRecord;
+  const char* lineSays;  // -v trace of the header's tokens, or null
+  const char* prefix;    // default name: prefix and a three-digit counter
+  int Counters::*nameCounter;
+  int Counters::*numberCounter;
+};
+
+using AddRecord = int (*)(FileContext&, const std::optional<std::string>&, int);
+using DataLine = int (*)(FileContext&);
+
+std::string GenerateName(FileContext& ctx, const KindInfo& kind);
+int GenerateNumber(FileContext& ctx, const KindInfo& kind);
+// Reads the header line and adds the record; 0 on a keyword mismatch.
+int ParseInstrumentLine(FileContext& ctx, const KindInfo& kind, AddRecord add);
+// Reads a block: header line, then data lines up to the next section directive.
+int ProcessBlock(FileContext& ctx, const KindInfo& kind, AddRecord add, DataLine data);
+
+// The state of a value list being filled.
+struct ValueList {
+  int max;
+  int& count;
+  bool& tooManyReported;
+  const char* tooMany;
+};
+// Reads the values of the current line; store(value) keeps one.
+template <typename Store>
+void ReadValueList(FileContext& ctx, ValueList list, Store store);
+
+int ProcessEnvelope(FileContext& ctx);
+int ParseEnvelopeLine(FileContext& ctx);
+
+// Skips white space from c on; false at the end of the line or input.
+bool skipBlanks(reader::Reader& r, int& c);
+
+template <typename Store>
+void ReadValueList(FileContext& ctx, ValueList list, Store store) {
+  reader::Reader& r = ctx.reader;
+  int c = r.NextInputChar();
+  while (c != 0 && c != -1) {
+    if (!skipBlanks(r, c)) return;
+    if (reader::isDigit(c) || c == '+' || c == '-') {
+      r.ReplaceInputChar(c);
+      int value = r.GetIntValue();
+      if (list.count >= list.max) {
+        if (!list.tooManyReported) {
+          ctx.diag.warning("%s", list.tooMany);
+          list.tooManyReported = true;
+        }
+        r.ClearPushback();
+        return;  // the rest of the line is dropped
+      }
+      ctx.diag.trace("%d ", value);
+      store(value);
+      ++list.count;
+      c = r.NextInputChar();
+      if (!skipBlanks(r, c)) return;
+      if (c == ',') {
+        c = r.NextInputChar();
+        if (!skipBlanks(r, c)) return;
+      }
+      continue;
+    }
+    ctx.diag.warning("Illegal Character %c : Ignoring\n", c);
+    c = r.NextInputChar();
+  }
+}
+
+}  // namespace sonabrix::instruments

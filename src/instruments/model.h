@@ -1,0 +1,64 @@
+// Instrument records collected while a source file is read and written as
+// tables after it.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace sonabrix::instruments {
+
+struct Wave {
+  std::string name;
+  int number = 0;
+  std::array<int, 32> data{};
+  int count = 0;
+  bool tooManyReported = false;
+};
+
+// One node of an ADSR envelope's steps: an optional level, then decays.
+struct FreqLevel {
+  bool hasLevel = false;
+  int level = 0;
+  int decayCount = 0;
+  std::array<int, 32> decayTime{};
+  std::array<int, 32> decayRate{};
+};
+
+struct Freq {
+  std::string name;
+  int number = 0;
+  bool hasRelease = false;
+  int release = 0;
+  std::vector<FreqLevel> levels;
+};
+
+// A modulation or pitch envelope: up to 85 values.
+struct Modu {
+  std::string name;
+  int number = 0;
+  std::array<int, 85> data{};
+  int count = 0;
+  bool tooManyReported = false;
+};
+using Pitch = Modu;
+
+struct Perc {
+  std::string name;
+  int number = 0;
+  int highestEntry = 0;
+  int currentEntry = 0;
+  std::array<std::array<int, 80>, 12> items{};
+  std::array<int, 12> itemCounts{};
+};
+
+struct Instruments {
+  std::vector<Wave> waves;
+  std::vector<Freq> freqs;
+  std::vector<Modu> modus;
+  std::vector<Pitch> pitches;
+  std::optional<Perc> DrumTable;
+};
+
+}  // namespace sonabrix::instruments

@@ -1,0 +1,87 @@
+#include "mml/encoders.h"
+
+#include "song/channel.h"
+
+namespace sonabrix::mml {
+
+int SetOctave(FileContext& ctx, int octave) {
+  ctx.out.OutputByteCode(kTimeBase + octave);
+  return 1;
+}
+
+int SetPanning(FileContext& ctx, int left, int right) {
+  ctx.out.OutputByteCode(kPanning);
+  ctx.out.OutputByteCode(((left * 16) & 0xFF) | (right & 0x0F));
+  return 1;
+}
+
+int SetTimeBase(FileContext& ctx, int value) {
+  if (!ctx.song.CurrentTrack) {
+    ctx.diag.error("SetTimeBase: Error Getting Track Pointer\n");
+    return 0;
+  }
+  song::Channel* c = song::CurrentChannel(ctx);
+  if (!c) {
+    ctx.diag.error("SetTimeBase: Error Getting Channel Pointer\n");
+    return 0;
+  }
+  c->timeBase = value;
+  ctx.out.OutputByteCode(kTimeBase);
+  ctx.out.OutputByteCode(value);
+  return 1;
+}
+
+int SetTempo(FileContext& ctx, int value) {
+  song::Channel* c = song::CurrentChannel(ctx);
+  if (!c) {
+    ctx.diag.error("SetTempo: Error Getting Channel Pointer\n");
+    return 0;
+  }
+  c->tempo = value;
+  ctx.diag.trace("SetTempo: Tempo Now %d\n", value);
+  ctx.out.OutputByteCode(kTempo);
+  ctx.out.OutputByteCode(value);
+  return 1;
+}
+
+int SetMode(FileContext& ctx, int mode) {
+  if (!ctx.song.CurrentTrack) {
+    ctx.diag.error("SetMode: Error Getting Track Pointer\n");
+    return 0;
+  }
+  int channel = song::CurrentChannelNo(ctx);
+  if (mode != 0 && channel != 0 && channel != 5 && channel != 6) {
+    ctx.diag.error("SetMode Error: Bad Channel (%d) for mode %d\n", channel, mode);
+    return 0;
+  }
+  ctx.diag.trace("Setting Mode to %d\n", mode);
+  ctx.out.OutputByteCode(kMode);
+  ctx.out.OutputByteCode(mode);
+  return 1;
+}
+
+int AddNoteToChannel(FileContext& ctx, int note, int ticks) {
+  if (!ctx.song.CurrentTrack) {
+    ctx.diag.error("AddNoteToChannel: Error Getting Track Pointer\n");
+    return 0;
+  }
+  const song::Channel* c = song::CurrentChannel(ctx);
+  if (!c) {
+    ctx.diag.error("AddNoteToChannel: Error Getting Channel Pointer\n");
+    return 0;
+  }
+  int base = c->timeBase;
+  if (base != 0) {
+    int units = ticks / base;
+    if (ticks != 0 && (ticks % base != 0 || units < 1 || units > 16))
+      ctx.diag.warning("Warning: Length %d Ticks Does Not Fit Time Base %d\n", ticks, base);
+    ctx.out.OutputByteCode(note + ((units - 1) & 0x0F));
+    return 1;
+  }
+  if (ticks > 255) ctx.diag.warning("Warning: Length %d Ticks Does Not Fit In A Byte\n", ticks);
+  ctx.out.OutputByteCode(note);
+  ctx.out.OutputByteCode(ticks);
+  return 1;
+}
+
+}  // namespace sonabrix::mml

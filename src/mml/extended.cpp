@@ -1,0 +1,193 @@
+#include "mml/extended.h"
+
+#include <array>
+
+#include "mml/encoders.h"
+#include "song/channel.h"
+
+namespace sonabrix::mml {
+
+namespace {
+
+// What selects a command.
+enum class Select : unsigned char {
+  Letter,       // the letter, either case
+  Digit,        // a digit, which starts the number
+  SignOrDigit,  // a sign or a digit, which starts the number
+};
+
+enum class Write : unsigned char { Byte, Mode, TimeBase };
+
+struct Command {
+  Select select;
+  char letter;
+  int byte;
+  int low, high;
+  int forced;
+  const char* bad;
+  const char* trace;
+  Write write = Write::Byte;
+};
+
+bool selects(const Command& cmd, int c) {
+  switch (cmd.select) {
+    case Select::Letter: return reader::toUpper(c) == cmd.letter;
+    case Select::Digit: return reader::isDigit(c) != 0;
+    case Select::SignOrDigit: return c == '+' || c == '-' || reader::isDigit(c);
+  }
+  return false;
+}
+
+void run(FileContext& ctx, const Command& cmd, int selector) {
+  reader::Reader& r = ctx.reader;
+  if (cmd.select != Select::Letter) r.ReplaceInputChar(selector);
+  int value = r.GetIntValue();
+  if (value < cmd.low || value > cmd.high) {
+    ctx.diag.warning("%s\n", cmd.bad);
+    value = cmd.forced;
+  }
+  switch (cmd.write) {
+    case Write::Mode:
+      SetMode(ctx, value);  // traces and checks the channel itself
+      return;
+    case Write::TimeBase:
+      ctx.diag.trace(cmd.trace, value);
+      SetTimeBase(ctx, value);
+      return;
+    case Write::Byte:
+      ctx.diag.trace(cmd.trace, value);
+      ctx.out.OutputByteCode(cmd.byte);
+      ctx.out.OutputByteCode(value);
+      return;
+  }
+}
+
+// Reads a selector and runs the command it names; unknown selectors are
+// reported with the family's line. Only a space ends a family quietly.
+template <std::size_t N>
+void family(FileContext& ctx, const std::array<Command, N>& commands, const char* unknown,
+            int (*sub)(FileContext&, int) = nullptr) {
+  int selector = ctx.reader.NextInputChar();
+  if (selector == 0 || selector == -1 || selector == ' ') return;
+  for (const Command& cmd : commands) {
+    if (selects(cmd, selector)) {
+      run(ctx, cmd, selector);
+      return;
+    }
+  }
+  if (sub && sub(ctx, selector)) return;
+  ctx.diag.warning(unknown, song::CurrentChannelNo(ctx), song::CurrentChannelName(ctx),
+                   selector);
+}
+
+constexpr std::array<Command, 5> kValueChange{{
+    {Select::Digit, 0, kWaveform, 0, 127, 1, "Waveform: Bad value. Forcing to 1",
+     "Selecting Waveform %d\n"},
+    {Select::Letter, 'D', kDetune, -127, 126, 0, "Detune: Bad Value. forcing to 0",
+     "Detune By %d\n"},
+    {Select::Letter, 'E', kEnvelope, 0, 127, 1, "@E: bad value. Forcing to 1",
+     "Selecting Envelope %d\n"},
+    {Select::Letter, 'M', kMode, 0, 2, 0, "@M: bad value. Forcing to 0", "Setting Mode to %d\n",
+     Write::Mode},
+    {Select::Letter, 'V', kVolumeChange, -31, 31, 0, "@V: value out of range. Forcing to 0",
+     "Change Volume By %d\n"},
+}};
+
+constexpr std::array<Command, 1> kTimeBaseCommand{{
+    {Select::Letter, 'D', kTimeBase, 0, 15, 0, "Set Duration: Bad Value. forcing to 0",
+     "Setting Time Base duration to %d\n", Write::TimeBase},
+}};
+
+constexpr std::array<Command, 3> kModulation{{
+    {Select::Letter, 'C', kModCorrection, 0, 7, 0,
+     "Set Modulation Correction: Bad Value. forcing to 0", "Set Modulation correction To %d\n"},
+    {Select::Letter, 'D', kModDelay, 0, 254, 0, "Set Modulation Delay: Bad Value. forcing to 0",
+     "Set Modulation Delay To %d\n"},
+    {Select::Letter, 'E', kModEnvelope, 0, 127, 0,
+     "Set Modulation Envelope: Bad Value. forcing to 0", "Set Modulation Envelope To %d\n"},
+}};
+
+constexpr std::array<Command, 2> kPitch{{
+    {Select::Letter, 'D', kPitchDelay, 0, 255, 0, "Set Pitch Delay: Bad Value. forcing to 0",
+     "Set Pitch Delay To %d\n"},
+    {Select::Letter, 'E', kPitchEnvelope, 0, 127, 0,
+     "Set Pitch Envelope: Bad Value. forcing to 0", "Set Pitch Envelope To %d\n"},
+}};
+
+constexpr std::array<Command, 2> kSweep{{
+    {Select::Letter, 'C', kSweepChange, -128, 127, 0, "Set Sewwp Change: Bad Value. forcing to 0",
+     "Set Sweep Change To %d\n"},
+    {Select::Letter, 'T', kSweepTime, 0, 255, 0, "Set Sweep Time: Bad Value. forcing to 0",
+     "Set Sweep Time To %d\n"},
+}};
+
+constexpr std::array<Command, 3> kTranspose{{
+    {Select::SignOrDigit, 0, kTransposeAbsolute, -128, 127, 0,
+     "Set Transpose Absolute: Bad Value. forcing to 0", "Set Transpose Absoulte To %d\n"},
+    {Select::Letter, 'A', kTransposeAll, -128, 127, 0,
+     "Set Transpose All: Bad Value. forcing to 0", "Set Transpose All To %d\n"},
+    {Select::Letter, 'R', kTransposeRelative, -128, 127, 0,
+     "Set Transpose Relative: Bad Value. forcing to 0", "Set Transpose Relative To %d\n"},
+}};
+
+constexpr std::array<Command, 4> kFades{{
+    {Select::Letter, 'L', kFadeLeft, -128, 127, 0, "Set Fade Left: Bad Value. forcing to 0",
+     "Set Fade Left To %d\n"},
+    {Select::Letter, 'O', kFadeOut, -128, 127, 0, "Set Fade Out: Bad Value. forcing to 0",
+     "Set Fade Out To %d\n"},
+    {Select::Letter, 'R', kFadeRight, -128, 127, 0, "Set Fade Right: Bad Value. forcing to 0",
+     "Set Fade Right To %d\n"},
+    {Select::Letter, 'V', kFadeVolume, -128, 127, 0, "Set Fade Volume: Bad Value. forcing to 0",
+     "Set Fade Volume To %d\n"},
+}};
+
+// The sub-families of ^ after their letter.
+int subFamily(FileContext& ctx, int selector) {
+  switch (reader::toUpper(selector)) {
+    case 'M': return ProcessFrequency(ctx);
+    case 'P': return ProcessPitch(ctx);
+    case 'S': return ProcessSweep(ctx);
+    case 'T': return ProcessTranspose(ctx);
+    case 'F': return ProcessFades(ctx);
+    default: return 0;
+  }
+}
+
+}  // namespace
+
+int ProcessValueChange(FileContext& ctx) {
+  family(ctx, kValueChange, "PVC: Channel %d [%s]: Ignoring %c\n");
+  return 1;
+}
+
+int ProcessExtensions(FileContext& ctx) {
+  family(ctx, kTimeBaseCommand, "ProcessXtension: Channel %d [%s]: Ignoring %c\n", subFamily);
+  return 1;
+}
+
+int ProcessFrequency(FileContext& ctx) {
+  family(ctx, kModulation, "PX-Freq: Channel %d [%s]: Ignoring %c\n");
+  return 1;
+}
+
+int ProcessPitch(FileContext& ctx) {
+  family(ctx, kPitch, "PX-Pitch: Channel %d [%s]: Ignoring %c\n");
+  return 1;
+}
+
+int ProcessSweep(FileContext& ctx) {
+  family(ctx, kSweep, "PX-Sweep: Channel %d [%s]: Ignoring %c\n");
+  return 1;
+}
+
+int ProcessTranspose(FileContext& ctx) {
+  family(ctx, kTranspose, "PX-Transpose: Channel %d [%s]: Ignoring %c\n");
+  return 1;
+}
+
+int ProcessFades(FileContext& ctx) {
+  family(ctx, kFades, "PX-Fade: Channel %d [%s]: Ignoring %c\n");
+  return 1;
+}
+
+}  // namespace sonabrix::mml

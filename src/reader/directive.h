@@ -1,0 +1,36 @@
+// Recognition of section directive lines. Every recogniser looks at the
+// current line from its first character and consumes nothing.
+#pragma once
+
+#include "reader/lines.h"
+
+namespace sonabrix::reader {
+
+// Directive codes of the current line.
+enum DirectiveCode : int {
+  kEndOfInput = -1,
+  kTrack = 1,
+  kSubTrack = 2,
+  kChannel = 3,
+  kDataLine = 4,
+  kEnvelope = 10,
+  kWave = 11,
+  kAdsr = 12,
+  kMod = 13,
+  kPitch = 14,
+  kPerc = 15,
+};
+
+int isTrack(const Reader& r);
+int isSubTrack(const Reader& r);
+int isChannel(const Reader& r);
+int isEnvelope(const Reader& r);
+int isWave(const Reader& r);
+int isFrequency(const Reader& r);
+int isModu(const Reader& r);
+int isPitch(const Reader& r);
+int isPercussion(const Reader& r);
+
+int isDirective(const Reader& r);
+
+}  // namespace sonabrix::reader

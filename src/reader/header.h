@@ -1,0 +1,27 @@
+// The header line shared by tracks, channels and instruments: a keyword, then
+// an optional number and an optional name in either order.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/diag.h"
+#include "reader/lines.h"
+
+namespace sonabrix::reader {
+
+struct HeaderTokens {
+  int number = -1;                  // -1 when none was given
+  std::optional<std::string> name;  // none when none was given
+};
+
+// Number token at pos: a run of decimal digits (saturating), or -1 with pos unchanged.
+int getHeaderNumber(const Reader& r, int& pos);
+// Name token at pos: a run of name characters, or none with pos unchanged.
+std::optional<std::string> getHeaderName(const Reader& r, int& pos);
+
+// Reads the current line as a header with the given keyword. False, after
+// "Token Mismatch! ...", when the keyword does not stand at the start.
+bool ParseHeaderLine(const Reader& r, Diag& diag, const char* keyword, HeaderTokens& out);
+
+}  // namespace sonabrix::reader

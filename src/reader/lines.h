@@ -1,0 +1,103 @@
+// The source reader: delivers the source one meaningful line at a time,
+// skipping blank and comment lines and following .INCLUDE directives, and hands
+// out the characters of the current line with a one-character pushback.
+//
+// Characters are signed 8-bit values: bytes 0x80..0xFF are negative, and 0xFF
+// reads as -1, the end-of-input value.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/diag.h"
+#include "core/files.h"
+
+namespace sonabrix::reader {
+
+// Character classes; each gives 0 when false.
+inline int isWS(int c) { return (c != 0 && c <= 32) ? 1 : 0; }
+inline int isDigit(int c) { return (c >= '0' && c <= '9') ? c : 0; }
+inline int isNameChar(int c) {
+  return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
+             ? c
+             : 0;
+}
+// Upper case of an ASCII letter; every other character unchanged (also negative ones).
+inline int toUpper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
+// Number of leading characters of text for which isWS holds.
+int skipWS(const char* text);
+
+class Reader final : public LocationSource {
+ public:
+  static constexpr int kLineMax = 255;
+  static constexpr int kMaxSuspended = 15;
+
+  Reader(FileSystem& fs, Diag& diag);
+  ~Reader() override;
+  Reader(const Reader&) = delete;
+  Reader& operator=(const Reader&) = delete;
+
+  // Opens the outermost source file; false when it cannot be opened.
+  bool open(const std::string& name);
+  // Closes every open source (after a failure).
+  void close();
+
+  void ReadNextLine();
+  int ReadALine();
+  int NextInputChar();
+  int ReplaceInputChar(int c);
+  int AtEOF() const { return InputAtEOF; }
+  void ClearPushback() { Pushback = -1; }
+  int BufferEmpty() const { return InputBufferPosition >= InputBufferNRead ? 1 : 0; }
+  void dumpLine();
+  int GetIntValue();
+
+  // The current line as C text (it ends at its first 0 byte).
+  const char* line() const { return InputBuffer; }
+  // Character k of the current line, signed.
+  int at(int k) const { return static_cast<signed char>(InputBuffer[k]); }
+
+  const std::string& inputName() const { return inputName_; }
+  int depth() const { return static_cast<int>(suspended_.size()); }
+
+  // Where the reader stands, for located messages.
+  bool location(Location& out, bool wholeLine) const override;
+  // The physical line of the current line and its first column.
+  int lineNumber() const { return current_ ? current_->lineNo : lastLine_; }
+  int columnOffset() const { return current_ ? current_->colOffset : 0; }
+  const std::string& fileName() const { return inputName_; }
+
+  // The line buffer and read state, as the parsers use them.
+  char InputBuffer[kLineMax + 1] = {};
+  int InputBufferNRead = 0;
+  int InputBufferPosition = 0;
+  int InputAtEOF = 0;
+  int Pushback = -1;
+
+ private:
+  struct Stream {
+    std::unique_ptr<InputFile> file;
+    std::string name;
+    std::unique_ptr<char[]> buf;
+    std::size_t pos = 0, len = 0;
+    bool ended = false;
+    int lineNo = 0;        // physical line of the text last read
+    int colOffset = 0;     // column before the first character of that text
+    bool cutLine = false;  // the last read stopped inside a physical line
+    int nextByte();
+  };
+
+  std::unique_ptr<Stream> makeStream(std::unique_ptr<InputFile> file, const std::string& name);
+  void swapFile(const char* text);
+  int restoreFile();
+
+  FileSystem& fs_;
+  Diag& diag_;
+  std::unique_ptr<Stream> current_;
+  std::vector<std::unique_ptr<Stream>> suspended_;  // the include stack
+  std::string inputName_;
+  int lastLine_ = 0;
+};
+
+}  // namespace sonabrix::reader

@@ -1,0 +1,174 @@
+#include "setup/gen.h"
+
+#include <array>
+#include <climits>
+#include <cstdio>
+
+#include "song/tables.h"
+
+namespace sonabrix::setup {
+
+namespace {
+
+constexpr const char* kSetupName = "sngInit.c";
+
+// The inner lines of the comment frame; the empty entries are border lines.
+constexpr std::array<const char*, 16> kFrame = {
+    nullptr,
+    "  sngInit.c - written by sonabrix, an MML compiler for PC Engine",
+    "  music. It hands the song compiled with it to the sound driver.",
+    "  You may use, change and ship this file freely in your program.",
+    nullptr,
+    "  sonabrix (c) 2026 the sonabrix developers, MIT licence.",
+    nullptr,
+    "  Terms: what sonabrix writes (this file and the song pages) is",
+    "  yours. No licence applies to it and no credit is required.",
+    "  The compiler itself is free software under the MIT licence;",
+    "  see its LICENSE file. It comes with no warranty of any kind.",
+    "  Compile the song again rather than editing this file by hand.",
+    nullptr,
+    "  Call sngInit() once before the first song is played.",
+    "  Happy music making!",
+    nullptr,
+};
+
+void genDisclaimer(std::string& f) {
+  for (const char* text : kFrame) {
+    if (!text) {
+      f += "/*" + std::string(64, '-') + "*/\n";
+    } else {
+      std::string inner(text);
+      inner.resize(64, ' ');
+      f += "/*" + inner + "*/\n";
+    }
+  }
+  f += "\n\n";
+}
+
+void genSetBank(std::string& f, bool split) {
+  f += ";-----------------\n; set bank values \n;\n";
+  f += "\tlda \t#$03\n\tsta\t<_dh\n";
+  f += "\tlda\t#BANK(_sngBank1)\n\tsta\t<_al\n";
+  f += split ? "\tlda\t#BANK(_sngBank2)\n\tsta\t<_ah\n" : "\tstz\t<_ah\n";
+  f += "\tjsr\tpsg_bios\n\n";
+}
+
+void genSetTrack(std::string& f) {
+  f += ";--------------------------------\n; set track index table location \n;\n";
+  f += "\tlda    #$04\n\tsta    <_dh\n";
+  f += "\tlda\t#LOW(TRACK_IX)\n\tsta\t<_al\n";
+  f += "\tlda\t#HIGH(TRACK_IX)\n\tsta\t<_ah\n";
+  f += "\tjsr\tpsg_bios\n\n";
+}
+
+// Lines 1 to 4 of a driver call: hyphens, title, function number.
+void callHead(std::string& f, const char* hyphens, const char* title, const char* number) {
+  f += hyphens;
+  f += title;
+  f += "\n;\n";
+  f += number;
+  f += "\tsta\t<_dh\n\n";
+}
+
+void callAddress(std::string& f, const std::string& label) {
+  f += "\tlda\t#LOW(" + label + ")\n\tsta\t<_al\n";
+  f += "\tlda\t#HIGH(" + label + ")\n\tsta\t<_ah\n";
+  f += "\tjsr\tpsg_bios\n\n";
+}
+
+constexpr const char* k20 = ";--------------------\n";
+constexpr const char* k26 = ";--------------------------\n";
+
+void genRegisterWaves(std::string& f, const instruments::Instruments& inst) {
+  if (inst.waves.empty()) return;
+  callHead(f, k20, "; register wave forms", "\tlda\t#5\n");
+  for (const auto& wave : inst.waves) {
+    if (wave.count > 0) {
+      callAddress(f, wave.name);
+      return;
+    }
+  }
+}
+
+void genRegisterTable(std::string& f, bool present, const char* hyphens, const char* title,
+                      const char* number, const char* label) {
+  if (!present) return;
+  callHead(f, hyphens, title, number);
+  callAddress(f, label);
+}
+
+void genSetTempo(std::string& f, FileContext& ctx) {
+  ctx.theTempo = 0;
+  if (ctx.song.MMLTracks.empty()) return;
+  ctx.theTempo = song::TempoRule(ctx, "genSetTempo: Tempo Is %d\n");
+  if (ctx.theTempo == 0) return;
+  callHead(f, k20, "; Set Tempo ", "\tlda\t#10\n");
+  char line[32];
+  std::snprintf(line, sizeof line, "\tlda\t#%d\n", ctx.theTempo & 0xFF);
+  f += line;
+  f += "\tsta\t<_al\n\tjsr\tpsg_bios\n\n";
+}
+
+void includeBlock(std::string& f, int bank, const char* org, const char* label,
+                  const std::string& page) {
+  char line[64];
+  std::snprintf(line, sizeof line, "    .bank   %d\n", bank);
+  f += "    .data\n";
+  f += line;
+  f += org;
+  f += label;
+  f += "    .include  \"" + page + "\"\n";
+  f += "    .code\n\n";
+}
+
+void genSongIncludes(std::string& f, const Emitter& out, int bank) {
+  includeBlock(f, bank, "    .org    $8000\n", "_sngBank1:\n", out.outputName());
+  if (out.outputName2())
+    includeBlock(f, bank == INT_MAX ? bank : bank + 1, "    .org    $A000\n", "_sngBank2:\n",
+                 *out.outputName2());
+}
+
+}  // namespace
+
+std::string GenText(FileContext& ctx, int bank) {
+  const instruments::Instruments& inst = ctx.inst;
+  std::string f;
+  f.reserve(4096);
+  genDisclaimer(f);
+  f += "sngInit()\n{\n#asm\n";
+  genSetBank(f, ctx.out.outputName2().has_value());
+  genSetTrack(f);
+  genRegisterWaves(f, inst);
+  genRegisterTable(f, !inst.pitches.empty(), k26, "; register pitch envelopes ", "\tlda\t#8\n",
+                   "PITCH_IX");
+  genRegisterTable(f, !inst.freqs.empty(), k20, "; register envelopes ", "\tlda\t#6\n",
+                   "FREQ_IX");
+  genRegisterTable(f, !inst.modus.empty(), k20, "; register modulation ", "\tlda\t#7\n",
+                   "MODU_IX");
+  genRegisterTable(f, inst.DrumTable.has_value(), k20, "; register percussion ", "\tlda\t#9\n",
+                   "DRUM_TAB");
+  genSetTempo(f, ctx);
+  f += "#endasm\n}\n";
+  f += "/*---------------------------------*/\n";
+  f += "/* includes for song data          */\n";
+  f += "/*---------------------------------*/\n\n";
+  f += "#asm\n";
+  genSongIncludes(f, ctx.out, bank);
+  f += "#endasm\n";
+  return f;
+}
+
+bool Gen(FileContext& ctx, int bank) {
+  std::string text = GenText(ctx, bank);
+  auto file = ctx.run.fs.openWrite(kSetupName);
+  if (!file) {
+    ctx.diag.print("Error Opening sngInit.c\n");
+    return true;
+  }
+  bool ok = file->write(text.data(), text.size());
+  ok = file->close() && ok;
+  if (!ok) ctx.diag.print("Error Writing Output [%s]\n", kSetupName);
+  return ok;
+}
+
+}  // namespace sonabrix::setup

@@ -1,0 +1,17 @@
+// The player set-up file sngInit.c: the driver calls that hand the song to the
+// sound driver, and the includes that place the pages into their banks.
+#pragma once
+
+#include <string>
+
+#include "core/context.h"
+
+namespace sonabrix::setup {
+
+// The set-up file's text for the current song.
+std::string GenText(FileContext& ctx, int bank);
+// Writes sngInit.c; false (after its message) on a write error. A file that
+// cannot be opened is reported and counts as written.
+bool Gen(FileContext& ctx, int bank);
+
+}  // namespace sonabrix::setup

@@ -1,0 +1,185 @@
+#include "song/channel.h"
+
+#include <cstdio>
+
+#include "mml/encoders.h"
+#include "mml/line_compiler.h"
+#include "reader/directive.h"
+#include "reader/header.h"
+#include "song/macro.h"
+
+namespace sonabrix::song {
+
+std::string GenerateChannelName(FileContext& ctx) {
+  char text[32];
+  std::snprintf(text, sizeof text, "Channel%.3d", ctx.counters.nextGeneratedChannel++);
+  return text;
+}
+
+int CurrentChannelNo(const FileContext& ctx) {
+  const Track* t = ctx.song.CurrentTrack;
+  return t ? t->currentChannel : -1;
+}
+
+const char* CurrentChannelName(const FileContext& ctx) {
+  const Track* t = ctx.song.CurrentTrack;
+  if (!t) return "!Unknown!";
+  if (t->currentChannel < 0) return "Unselected";
+  const Channel* c = t->channels[static_cast<std::size_t>(t->currentChannel)].get();
+  if (!c || c->name.empty()) return "UnSet";
+  return c->name.c_str();
+}
+
+Channel* CurrentChannel(FileContext& ctx) {
+  Track* t = ctx.song.CurrentTrack;
+  if (!t || t->currentChannel < 0 || t->currentChannel > 6) return nullptr;
+  return t->channels[static_cast<std::size_t>(t->currentChannel)].get();
+}
+
+int AddChannel(FileContext& ctx, const std::optional<std::string>& name, int number) {
+  Song& s = ctx.song;
+  if (s.MMLTracks.empty()) {
+    ctx.diag.error("Error: No Tracks Ready\n");
+    return 0;
+  }
+  Track* t = s.CurrentTrack;
+  if (!t) {
+    ctx.diag.error("Error: No Track Selected\n");
+    return 0;
+  }
+  if (number < 0 || number > 6) {
+    ctx.diag.error("Error: Bad Channel Number\n");
+    return 0;
+  }
+  if (number > 0 && t->dataStarted == 0) {
+    PrintChannel0(ctx);
+    t->dataStarted = 1;
+  }
+  auto& slot = t->channels[static_cast<std::size_t>(number)];
+  if (slot) {
+    // A second channel 0 block after anything of the track was written would
+    // write channel 0's label twice: refuse it like any duplicate.
+    if (number > 0 || t->dataStarted) {
+      ctx.diag.errorLine("Error: Channel Already Exists. (%d)\n", number);
+      return 0;
+    }
+    return 1;
+  }
+  auto channel = std::make_unique<Channel>();
+  if (number > 0 && t->channels[0]) *channel = *t->channels[0];
+  channel->name = name ? *name : GenerateChannelName(ctx);
+  slot = std::move(channel);
+  t->currentChannel = number;
+  return 1;
+}
+
+int ParseChannelLine(FileContext& ctx) {
+  reader::HeaderTokens tokens;
+  if (!reader::ParseHeaderLine(ctx.reader, ctx.diag, ".CHANNEL", tokens)) return 0;
+  if (tokens.number < 0 || tokens.number > 6) {
+    ctx.diag.errorLine("Error: Channel Number Out Of Range\n");
+    return 0;
+  }
+  ctx.diag.trace("Adding Channel [%s] %d\n", tokens.name ? tokens.name->c_str() : "(null)",
+                 tokens.number);
+  return AddChannel(ctx, tokens.name, tokens.number);
+}
+
+int PrintChannel0(FileContext& ctx) {
+  Track* t = ctx.song.CurrentTrack;
+  if (!t) {
+    ctx.diag.error("Error: No Track Selected\n");
+    return 0;
+  }
+  const Channel* c0 = t->channels[0].get();
+  if (!c0) {
+    ctx.diag.error("Error: No Channel 0\n");
+    return 0;
+  }
+  Emitter& out = ctx.out;
+  out.setOwner({Owner::Channel, t->name, c0->name});
+  out.OutputLabelCR(c0->name);
+  out.OutputByteCode(0xD0 + c0->octave);
+  out.OutputByteCode(0xDD);
+  out.OutputByteCode(((c0->panLeft << 4) & 0xFF) | (c0->panRight & 0x0F));
+  if (c0->tempo <= 0) {
+    out.OutputByteCode(0xD0);
+    out.OutputByteCode(c0->timeBase);
+  } else if (!t->isSubTrack) {
+    out.OutputByteCode(0xDB);
+    out.OutputByteCode(c0->tempo);
+  }
+  out.OutputByteCode(0xDC);
+  out.OutputByteCode(c0->volume);
+  out.OutputByteCode(0xF1);
+  return 1;
+}
+
+void endChannel(FileContext& ctx) {
+  Track* t = ctx.song.CurrentTrack;
+  const char* trackName = t ? t->name.c_str() : "(null)";
+  int number = CurrentChannelNo(ctx);
+  if (number == 0) {
+    ctx.diag.trace("Adding Channel 0 Return (%s}\n", trackName);
+    ctx.out.OutputByteCode(0xF1);
+  }
+  ctx.diag.trace("Adding Channel %d End (%s}\n", number, trackName);
+  ctx.out.OutputByteCode(0xFF);
+}
+
+int ProcessDataLines(FileContext& ctx) {
+  reader::Reader& r = ctx.reader;
+  while (reader::isDirective(r) == reader::kDataLine) {
+    if (isLabelLine(ctx)) {
+      outputLabelLine(ctx);
+    } else if (isMacroLine(ctx)) {
+      if (CurrentChannelNo(ctx) == 0) {
+        const char* trackName = ctx.song.CurrentTrack->name.c_str();
+        ctx.diag.trace("Adding Channel 0 Return (%s}\n", trackName);
+        ctx.diag.trace("Macro: Ending Channel Data (%s)\n", trackName);
+        ctx.out.OutputByteCode(0xF1);
+        ctx.out.OutputByteCode(0xFF);
+      }
+      processMacroLine(ctx);
+    } else {
+      mml::ProcessMMLLine(ctx);
+    }
+    r.ReadNextLine();
+  }
+  endChannel(ctx);
+  return 1;
+}
+
+int ProcessChannels(FileContext& ctx) {
+  reader::Reader& r = ctx.reader;
+  if (!ctx.diag.silent()) {
+    ctx.diag.print("Processing Channel Section: ");
+    r.dumpLine();
+  }
+  if (!ParseChannelLine(ctx)) {
+    ctx.diag.errorLine("Error Parsing Track Line\n");
+    return 0;
+  }
+  if (!ctx.diag.silent())
+    ctx.diag.trace("Channel Section: Name [%s] No (%d)\n", CurrentChannelName(ctx),
+                   CurrentChannelNo(ctx));
+  r.ReadNextLine();
+  Track* t = ctx.song.CurrentTrack;
+  ctx.out.setOwner({Owner::Channel, t->name, CurrentChannelName(ctx)});
+  ctx.out.OutputLabelCR(CurrentChannelName(ctx));
+  const Channel* c0 = t->channels[0].get();
+  if (CurrentChannelNo(ctx) != 0 && c0 && !c0->name.empty()) {
+    ctx.out.OutputByteCode(0xF0);
+    ctx.out.OutputReference(c0->name);
+  }
+  t->dataStarted = 1;
+  // A header on the last line still gets its label and call before the end bytes.
+  if (r.AtEOF()) {
+    endChannel(ctx);
+    return 1;
+  }
+  if (ctx.diag.verbose()) r.dumpLine();
+  return ProcessDataLines(ctx);
+}
+
+}  // namespace sonabrix::song
