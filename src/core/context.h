@@ -54,4 +54,11 @@ struct FileContext {
   int theTempo = 0;
 };
 
+// The current line, column 1: where a header line stands.
+inline Location HeaderLocation(const FileContext& ctx) {
+  Location where;
+  ctx.reader.location(where, true);
+  return where;
+}
+
 }  // namespace sonabrix

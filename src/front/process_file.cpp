@@ -8,6 +8,7 @@
 #include "instruments/modu.h"
 #include "instruments/perc.h"
 #include "instruments/wave.h"
+#include "observers/label_checks.h"
 #include "reader/sections.h"
 #include "setup/gen.h"
 #include "song/tables.h"
@@ -53,6 +54,8 @@ int compile(FileContext& ctx, const std::string& name) {
     ctx.diag.print("Error Opening Output [%s]\n", outputName.c_str());
     return 0;
   }
+  observers::LabelChecks labels(ctx.reader);
+  ctx.out.addObserver(&labels);
   if (ctx.opt.gen_header) ctx.out.OutputHeader();
   if (!reader::ProcessSections(ctx)) {
     ctx.diag.print("Error Processing File [%s]\n", r.inputName().c_str());
@@ -60,6 +63,7 @@ int compile(FileContext& ctx, const std::string& name) {
     return 0;
   }
   writeTables(ctx);
+  labels.report(ctx.diag);
   // The pages are complete before the set-up file that includes them is written.
   if (!ctx.out.finish()) return 0;
   if (!ctx.opt.gen_header && !setup::Gen(ctx, ctx.opt.BankNumber)) return 0;

@@ -62,6 +62,7 @@ void Reader::close() {
 
 int Reader::ReadALine() {
   InputBufferNRead = 0;
+  commandColumn_ = 0;
   Stream* s = current_.get();
   int n = 0;
   bool sawByte = false;
@@ -226,11 +227,15 @@ bool Reader::location(Location& out, bool wholeLine) const {
   if (!current_) return false;
   out.file = inputName_;
   out.line = current_->lineNo;
-  int col = InputBufferPosition;
-  if (Pushback != -1 && col > 0) --col;  // the character given back is the one concerned
-  if (col < 1) col = 1;
-  out.column = wholeLine ? 1 : current_->colOffset + col;
-  if (wholeLine && current_->colOffset > 0) out.column = current_->colOffset + 1;
+  if (wholeLine) {
+    out.column = current_->colOffset + 1;
+  } else if (commandColumn_ > 0) {
+    out.column = commandColumn_;
+  } else {
+    int col = InputBufferPosition;
+    if (Pushback != -1 && col > 0) --col;  // the character given back is the one concerned
+    out.column = current_->colOffset + (col < 1 ? 1 : col);
+  }
   return true;
 }
 

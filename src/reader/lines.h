@@ -67,6 +67,9 @@ class Reader final : public LocationSource {
   int lineNumber() const { return current_ ? current_->lineNo : lastLine_; }
   int columnOffset() const { return current_ ? current_->colOffset : 0; }
   const std::string& fileName() const { return inputName_; }
+  // Marks the character just handed out as the start of the command that
+  // later messages about this line concern.
+  void markCommand() { commandColumn_ = columnOffset() + InputBufferPosition; }
 
   // The line buffer and read state, as the parsers use them.
   char InputBuffer[kLineMax + 1] = {};
@@ -98,6 +101,7 @@ class Reader final : public LocationSource {
   std::vector<std::unique_ptr<Stream>> suspended_;  // the include stack
   std::string inputName_;
   int lastLine_ = 0;
+  int commandColumn_ = 0;  // 0 when no command was marked on the current line
 };
 
 }  // namespace sonabrix::reader

@@ -68,6 +68,7 @@ int AddChannel(FileContext& ctx, const std::optional<std::string>& name, int num
   auto channel = std::make_unique<Channel>();
   if (number > 0 && t->channels[0]) *channel = *t->channels[0];
   channel->name = name ? *name : GenerateChannelName(ctx);
+  channel->where = HeaderLocation(ctx);
   slot = std::move(channel);
   t->currentChannel = number;
   return 1;
@@ -165,6 +166,9 @@ int ProcessChannels(FileContext& ctx) {
                    CurrentChannelNo(ctx));
   r.ReadNextLine();
   Track* t = ctx.song.CurrentTrack;
+  // The label and the call belong to the header line, already read past.
+  const Location header = CurrentChannel(ctx)->where;
+  ctx.out.setOrigin(&header);
   ctx.out.setOwner({Owner::Channel, t->name, CurrentChannelName(ctx)});
   ctx.out.OutputLabelCR(CurrentChannelName(ctx));
   const Channel* c0 = t->channels[0].get();
@@ -172,6 +176,7 @@ int ProcessChannels(FileContext& ctx) {
     ctx.out.OutputByteCode(0xF0);
     ctx.out.OutputReference(c0->name);
   }
+  ctx.out.setOrigin(nullptr);
   t->dataStarted = 1;
   // A header on the last line still gets its label and call before the end bytes.
   if (r.AtEOF()) {
