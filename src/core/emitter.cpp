@@ -199,6 +199,8 @@ void Emitter::split() {
 void Emitter::OutputHeader() {
   const Location* origin = origin_;
   origin_ = &kNoSourceLine;
+  Owner owner = owner_;
+  owner_ = {Owner::Header, "", "hdr"};
   Text(";----------header-----------\n");
   OutputLabelCR("hdr");
   for (const char* name : {"TRACK_IX", "PITCH_IX", "FREQ_IX", "MODU_IX", "DRUM_TAB"})
@@ -213,6 +215,7 @@ void Emitter::OutputHeader() {
   OutputReference("WAVE_BASE");
   Text(";--------end header ---------\n");
   origin_ = origin;
+  owner_ = std::move(owner);
 }
 
 }  // namespace sonabrix

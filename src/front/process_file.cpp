@@ -9,6 +9,8 @@
 #include "instruments/perc.h"
 #include "instruments/wave.h"
 #include "observers/label_checks.h"
+#include "observers/listing.h"
+#include "observers/size_report.h"
 #include "reader/sections.h"
 #include "setup/gen.h"
 #include "song/tables.h"
@@ -33,12 +35,26 @@ void writeTables(FileContext& ctx) {
   song::DumpTables(ctx);
 }
 
+// Names of the pages written for the file.
+std::vector<std::string> pageNames(const Emitter& out) {
+  std::vector<std::string> pages{out.outputName()};
+  if (out.outputName2()) pages.push_back(*out.outputName2());
+  return pages;
+}
+
+// An output that would be the source itself (by name or as the same file).
+bool overwritesSource(FileContext& ctx, const std::string& output, const std::string& source) {
+  if (output != source && !(ctx.run.fs.identify(output) == ctx.run.fs.identify(source)))
+    return false;
+  ctx.diag.print("Error: Output [%s] Would Overwrite The Source\n", output.c_str());
+  return true;
+}
+
 int compile(FileContext& ctx, const std::string& name) {
   const std::string outputName = OutputFileName(name);
-  if (outputName == name || ctx.run.fs.identify(outputName) == ctx.run.fs.identify(name)) {
-    ctx.diag.print("Error: Output [%s] Would Overwrite The Source\n", outputName.c_str());
-    return 0;
-  }
+  const std::string listingName = BesideFirstPage(outputName, ".lst");
+  if (overwritesSource(ctx, outputName, name)) return 0;
+  if (ctx.opt.listing && overwritesSource(ctx, listingName, name)) return 0;
   reader::Reader& r = ctx.reader;
   if (!r.open(name)) {
     ctx.diag.print("Error Opening %s\n", name.c_str());
@@ -56,16 +72,43 @@ int compile(FileContext& ctx, const std::string& name) {
   }
   observers::LabelChecks labels(ctx.reader);
   ctx.out.addObserver(&labels);
+  observers::SizeReport sizes;
+  if (ctx.opt.stats) ctx.out.addObserver(&sizes);
+  std::unique_ptr<observers::Listing> listing;
+  if (ctx.opt.listing) {
+    auto file = ctx.run.fs.openWrite(listingName);
+    if (!file) {
+      ctx.diag.print("Error Opening Output [%s]\n", listingName.c_str());
+      ctx.out.finish();
+      return 0;
+    }
+    listing = std::make_unique<observers::Listing>(std::move(file), name, ctx.opt.BankNumber);
+    ctx.out.addObserver(listing.get());
+    r.setLineObserver(listing.get());
+    listing->line(r);  // the first line was read before the listing began
+  }
+  auto finishListing = [&]() {
+    if (!listing) return true;
+    r.setLineObserver(nullptr);
+    if (listing->finish(pageNames(ctx.out))) return true;
+    ctx.diag.print("Error Writing Output [%s]\n", listingName.c_str());
+    return false;
+  };
+
   if (ctx.opt.gen_header) ctx.out.OutputHeader();
   if (!reader::ProcessSections(ctx)) {
     ctx.diag.print("Error Processing File [%s]\n", r.inputName().c_str());
     ctx.out.finish();
+    finishListing();
     return 0;
   }
+  if (listing) listing->beginTables();
   writeTables(ctx);
   labels.report(ctx.diag);
+  if (ctx.opt.stats) sizes.report(ctx.diag, name, pageNames(ctx.out), ctx.opt.BankNumber);
   // The pages are complete before the set-up file that includes them is written.
-  if (!ctx.out.finish()) return 0;
+  bool pagesOk = ctx.out.finish();
+  if (!finishListing() || !pagesOk) return 0;
   if (!ctx.opt.gen_header && !setup::Gen(ctx, ctx.opt.BankNumber)) return 0;
   return 1;
 }
@@ -134,6 +177,8 @@ void printHelp(RunContext& run) {
       "  -h=NAME        as -h, and prefix every label with NAME_\n"
       "  -bN            place the song in banks N and N+1 (default 9)\n"
       "  --locations    show FILE:LINE:COLUMN: before messages about a source line\n"
+      "  --listing      write FILE.lst: each source line with the bytes it produced\n"
+      "  --stats        print a size report after each file\n"
       "  --help         print this summary\n"
       "  --version      print the program's version\n");
 }
@@ -171,6 +216,10 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
         return 0;
       } else if (word == "--locations") {
         opt.locations = true;
+      } else if (word == "--listing") {
+        opt.listing = true;
+      } else if (word == "--stats") {
+        opt.stats = true;
       } else {
         if (!opt.silent) disclaimer(run);
         if (!ProcessFile(run, word)) {

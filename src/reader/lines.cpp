@@ -130,6 +130,7 @@ void Reader::ReadNextLine() {
       continue;
     }
     if (diag_.verbose()) dumpLine();
+    if (lineObserver_) lineObserver_->line(*this);
     return;
   }
 }

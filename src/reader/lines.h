@@ -28,6 +28,15 @@ inline int toUpper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 // Number of leading characters of text for which isWS holds.
 int skipWS(const char* text);
 
+class Reader;
+
+// Is told of every line the reader delivers (the listing).
+class LineObserver {
+ public:
+  virtual ~LineObserver() = default;
+  virtual void line(const Reader& reader) = 0;
+};
+
 class Reader final : public LocationSource {
  public:
   static constexpr int kLineMax = 255;
@@ -70,6 +79,7 @@ class Reader final : public LocationSource {
   // Marks the character just handed out as the start of the command that
   // later messages about this line concern.
   void markCommand() { commandColumn_ = columnOffset() + InputBufferPosition; }
+  void setLineObserver(LineObserver* observer) { lineObserver_ = observer; }
 
   // The line buffer and read state, as the parsers use them.
   char InputBuffer[kLineMax + 1] = {};
@@ -102,6 +112,7 @@ class Reader final : public LocationSource {
   std::string inputName_;
   int lastLine_ = 0;
   int commandColumn_ = 0;  // 0 when no command was marked on the current line
+  LineObserver* lineObserver_ = nullptr;
 };
 
 }  // namespace sonabrix::reader

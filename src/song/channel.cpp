@@ -130,6 +130,8 @@ void endChannel(FileContext& ctx) {
 
 int ProcessDataLines(FileContext& ctx) {
   reader::Reader& r = ctx.reader;
+  Location last;  // the block's last line, which its end bytes belong to
+  const Location* endOrigin = nullptr;
   while (reader::isDirective(r) == reader::kDataLine) {
     if (isLabelLine(ctx)) {
       outputLabelLine(ctx);
@@ -145,9 +147,13 @@ int ProcessDataLines(FileContext& ctx) {
     } else {
       mml::ProcessMMLLine(ctx);
     }
+    last = HeaderLocation(ctx);
+    endOrigin = &last;
     r.ReadNextLine();
   }
+  ctx.out.setOrigin(endOrigin);
   endChannel(ctx);
+  ctx.out.setOrigin(nullptr);
   return 1;
 }
 

@@ -39,7 +39,7 @@ void DumpChannelEntries(FileContext& ctx, const Track& track) {
     ctx.diag.print("Parser Error: Track Name Missing!\n");
     return;
   }
-  out.setOwner({Owner::Table, track.name, track.name});
+  out.setOwner({Owner::Table, "track", track.name});
   out.setOrigin(&track.where);
   out.Text("\n;--------Begin " + track.name + "--------\n");
   out.OutputLabelCR(track.name);
