@@ -167,7 +167,7 @@ int bankNumber(const std::string& text) {
 
 void printHelp(RunContext& run) {
   run.diag.print(
-      "Useage: sonabrix [options] <file> [[options] <file> ...]\n"
+      "Usage: sonabrix [options] <file> [[options] <file> ...]\n"
       "Compiles MML songs into PC Engine sound driver data: FILE.asm (and FILE2.asm\n"
       "when the song needs a second bank) and sngInit.c. Options apply to the files\n"
       "named after them.\n"
