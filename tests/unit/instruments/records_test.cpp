@@ -206,7 +206,7 @@ struct EnvelopeEofCase {
   bool printed;
 };
 void PrintTo(const EnvelopeEofCase& c, std::ostream* os) {
-  *os << (c.verbose ? "-v" : "") << (c.silent ? " -s" : "");
+  *os << (c.verbose ? "-v" : "no -v") << (c.silent ? " -s" : "");
 }
 
 class EnvelopeAtEnd : public ::testing::TestWithParam<EnvelopeEofCase> {};
