@@ -150,8 +150,9 @@ int getDrumNote(FileContext& ctx) {
     ctx.diag.warning("Error :Missing ':'\n");
     return entry;
   }
+  // After the accidental only ':' or the line's end close the note quietly.
   c = r.NextInputChar();
-  if (c != ':' && c != 0 && c != -1) {
+  if (c != ':' && c != 0) {
     ctx.diag.warning("Error :Missing ':'\n");
     r.ReplaceInputChar(c);
   }

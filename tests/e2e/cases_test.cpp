@@ -3,7 +3,8 @@
 // A case folder holds:
 //   input/     files copied into a fresh working directory (the song, includes)
 //   words      the command-line words, one per line (default: song.mml)
-//   setup      optional shell script run in the working directory first
+//   setup      optional shell script run in the working directory first; the
+//              files it makes (a generated song, say) count as inputs
 //   expect/    stdout, status, and every file the run must leave behind
 //   asm        optional: "fails" when the output is meant not to assemble,
 //              "skip" when it is not to be assembled at all
@@ -22,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -144,12 +146,15 @@ TEST_P(Case, MatchesExpectedOutput) {
   const fs::path work = tmpl;
   if (fs::exists(source / "input"))
     fs::copy(source / "input", work, fs::copy_options::recursive);
-  const auto inputs = filesUnder(source / "input");
-
   if (fs::exists(source / "setup")) {
     std::string cmd = "cd '" + work.string() + "' && sh '" + (source / "setup").string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "setup failed";
   }
+  // What the run starts from: the copied inputs and whatever the setup made.
+  const auto inputs = filesUnder(work);
+  std::map<std::string, std::string> inputText;
+  for (const auto& name : inputs)
+    if (fs::is_regular_file(work / name)) inputText[name] = readFile(work / name);
   if (fs::exists(source / "skip-if")) {
     std::string cmd = "cd '" + work.string() + "' && sh '" + (source / "skip-if").string() + "'";
     if (std::system(cmd.c_str()) == 0) {
@@ -183,8 +188,8 @@ TEST_P(Case, MatchesExpectedOutput) {
   }
   for (const auto& name : filesUnder(work)) {
     EXPECT_TRUE(inputs.count(name) || expected.count(name)) << "unexpected file " << name;
-    if (inputs.count(name) && !expected.count(name) && fs::is_regular_file(work / name)) {
-      EXPECT_EQ(readFile(source / "input" / name), readFile(work / name))
+    if (inputText.count(name) && !expected.count(name) && fs::is_regular_file(work / name)) {
+      EXPECT_EQ(inputText[name], readFile(work / name))
           << "input " << name << " was changed";
     }
   }
