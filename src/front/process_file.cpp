@@ -32,10 +32,21 @@ void writeTables(FileContext& ctx) {
   song::DumpTables(ctx);
 }
 
+// The name of an output of this file that is the source itself, or null.
+const char* overwritesSource(FileContext& ctx, const std::string& name,
+                             const std::string& outputName) {
+  FileSystem& fs = ctx.run.fs;
+  if (outputName == name || fs.identify(outputName) == fs.identify(name)) return outputName.c_str();
+  if (!ctx.opt.gen_header &&
+      (name == setup::kSetupName || fs.identify(setup::kSetupName) == fs.identify(name)))
+    return setup::kSetupName;
+  return nullptr;
+}
+
 int compile(FileContext& ctx, const std::string& name) {
   const std::string outputName = OutputFileName(name);
-  if (outputName == name || ctx.run.fs.identify(outputName) == ctx.run.fs.identify(name)) {
-    ctx.diag.print("Error: Output [%s] Would Overwrite The Source\n", outputName.c_str());
+  if (const char* output = overwritesSource(ctx, name, outputName)) {
+    ctx.diag.print("Error: Output [%s] Would Overwrite The Source\n", output);
     return 0;
   }
   reader::Reader& r = ctx.reader;
