@@ -233,7 +233,8 @@ TEST_P(Case, MatchesExpectedOutput) {
       } else {
         EXPECT_EQ(assembled.status, 0) << assembled.out;
         std::string sizes = "bytes:";
-        for (const auto& p : pages) sizes += " " + std::to_string(expectedBytes(readFile(work / p)));
+        for (const auto& p : pages)
+          sizes += " " + std::to_string(expectedBytes(readFile(work / p)));
         auto reported = lines(assembled.out);
         EXPECT_FALSE(reported.empty());
         if (!reported.empty()) {

@@ -250,8 +250,7 @@ TEST_F(EmitterTest, WriteErrors) {
     Emitter e(files, d, opt);
     ASSERT_TRUE(e.openFirstPage("song.asm"));
     if (c.fileFails) {
-      EXPECT_THROW(
-          for (int k = 0; k < c.lines; ++k) e.OutputByteCode(k), FileFailed);
+      EXPECT_THROW(for (int k = 0; k < c.lines; ++k) e.OutputByteCode(k), FileFailed);
       e.abandon();
     } else {
       for (int k = 0; k < c.lines; ++k) e.OutputByteCode(k);

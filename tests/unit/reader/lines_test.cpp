@@ -66,7 +66,8 @@ TEST_F(ReaderTest, DeliversMeaningfulLines) {
       {"white space then ';'", "\x80;x\n \t;\n", {}},
       {"NUL first or after blanks", std::string("\0ab\n \0cd\nX\n", 11), {"X"}},
       {"NUL inside a line", std::string("ab\0cd\n", 6), {std::string("ab\0cd", 5)}},
-      {"300 characters", std::string(255, 'a') + std::string(45, 'b') + "\n",
+      {"300 characters",
+       std::string(255, 'a') + std::string(45, 'b') + "\n",
        {a255, std::string(45, 'b')}},
       {"exactly 255 then LF", a255 + "\nX\n", {a255, "X"}},
       {"254 then CR LF", a254 + "\r\nX\n", {a254, "X"}},
@@ -171,8 +172,12 @@ TEST_F(ReaderTest, GetIntValue) {
       {"-2147483648", INT_MIN, 0},
       {"-2147483649", INT_MIN, 0},
       {"-99999999999999999999999", INT_MIN, 0},
-      {"\xff" "5", 0, '5'},  // 0xFF stops the blank skip and is not given back
-      {"\x80" "5", 5, 0},    // other high bytes are blank
+      {"\xff"
+       "5",
+       0, '5'},  // 0xFF stops the blank skip and is not given back
+      {"\x80"
+       "5",
+       5, 0},  // other high bytes are blank
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -225,7 +230,8 @@ TEST_F(ReaderTest, IncludeNamesTheFileBeingRead) {
   fs.inputs["empty"] = "";
   ASSERT_TRUE(r.open("song.mml"));
   Lines seen;
-  for (r.ReadNextLine(); !r.AtEOF(); r.ReadNextLine()) seen.push_back(current() + "@" + r.inputName());
+  for (r.ReadNextLine(); !r.AtEOF(); r.ReadNextLine())
+    seen.push_back(current() + "@" + r.inputName());
   EXPECT_EQ((Lines{"A@song.mml", "I1@inc", "I2@inc", "B@song.mml"}), seen);
   EXPECT_EQ("song.mml", r.inputName());
 }
