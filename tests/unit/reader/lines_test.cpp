@@ -172,12 +172,8 @@ TEST_F(ReaderTest, GetIntValue) {
       {"-2147483648", INT_MIN, 0},
       {"-2147483649", INT_MIN, 0},
       {"-99999999999999999999999", INT_MIN, 0},
-      {"\xff"
-       "5",
-       0, '5'},  // 0xFF stops the blank skip and is not given back
-      {"\x80"
-       "5",
-       5, 0},  // other high bytes are blank
+      {std::string(1, '\xff') + "5", 0, '5'},  // 0xFF stops the blank skip, not given back
+      {std::string(1, '\x80') + "5", 5, 0},    // other high bytes are blank
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
