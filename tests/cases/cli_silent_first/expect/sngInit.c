@@ -48,7 +48,7 @@ sngInit()
 
 #asm
     .data
-    .bank   9
+    .bank   3
     .org    $8000
 _sngBank1:
     .include  "song.asm"
