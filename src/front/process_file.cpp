@@ -55,6 +55,7 @@ int compile(FileContext& ctx, const std::string& name) {
   const std::string listingName = BesideFirstPage(outputName, ".lst");
   if (overwritesSource(ctx, outputName, name)) return 0;
   if (ctx.opt.listing && overwritesSource(ctx, listingName, name)) return 0;
+  if (!ctx.opt.gen_header && overwritesSource(ctx, setup::kSetupName, name)) return 0;
   reader::Reader& r = ctx.reader;
   if (!r.open(name)) {
     ctx.diag.print("Error Opening %s\n", name.c_str());

@@ -201,7 +201,8 @@ void Reader::dumpLine() {
 
 int Reader::GetIntValue() {
   int c = NextInputChar();
-  while (isWS(c)) c = NextInputChar();
+  // -1 counts as white space, but it is the end of input (or a 0xFF byte): it stops the skip.
+  while (c != -1 && isWS(c)) c = NextInputChar();
   bool negative = false;
   if (c == '-') {
     negative = true;

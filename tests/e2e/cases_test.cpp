@@ -4,14 +4,15 @@
 //   input/     files copied into a fresh working directory (the song, includes)
 //   words      the command-line words, one per line (default: song.mml)
 //   setup      optional shell script run in the working directory first; the
-//              files it makes (a generated song, say) count as inputs
+//              files it writes count as inputs (generated big songs)
 //   expect/    stdout, status, and every file the run must leave behind
 //   asm        optional: "fails" when the output is meant not to assemble,
 //              "skip" when it is not to be assembled at all
 // After the run the working directory must hold exactly the input files and
 // the expected files, each byte for byte. Output of a run that compiled is
-// assembled with asmcheck, and the page sizes it reports are checked against
-// the counted lines of each page.
+// assembled with asmcheck, song by song (sngInit.c with the song it
+// includes), and the page sizes it reports are checked against the counted
+// lines of each page.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -137,6 +138,24 @@ bool haveAssembler() {
   return have == 1;
 }
 
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The songs among the expected files: each first page with its second page
+// ("x.asm" and "x2.asm") when there is one.
+std::vector<std::vector<std::string>> songs(const std::set<std::string>& files) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& name : files) {
+    if (!endsWith(name, ".asm")) continue;
+    const std::string stem = name.substr(0, name.size() - 4);
+    if (endsWith(stem, "2") && files.count(stem.substr(0, stem.size() - 1) + ".asm")) continue;
+    out.push_back({name});
+    if (files.count(stem + "2.asm")) out.back().push_back(stem + "2.asm");
+  }
+  return out;
+}
+
 class Case : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Case, MatchesExpectedOutput) {
@@ -150,7 +169,7 @@ TEST_P(Case, MatchesExpectedOutput) {
     std::string cmd = "cd '" + work.string() + "' && sh '" + (source / "setup").string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "setup failed";
   }
-  // What the run starts from: the copied inputs and whatever the setup made.
+  // The inputs are what the run starts from: the copied files and what setup wrote.
   const auto inputs = filesUnder(work);
   std::map<std::string, std::string> inputText;
   for (const auto& name : inputs)
@@ -189,8 +208,7 @@ TEST_P(Case, MatchesExpectedOutput) {
   for (const auto& name : filesUnder(work)) {
     EXPECT_TRUE(inputs.count(name) || expected.count(name)) << "unexpected file " << name;
     if (inputText.count(name) && !expected.count(name) && fs::is_regular_file(work / name)) {
-      EXPECT_EQ(inputText[name], readFile(work / name))
-          << "input " << name << " was changed";
+      EXPECT_TRUE(inputText[name] == readFile(work / name)) << "input " << name << " was changed";
     }
   }
 
@@ -198,16 +216,12 @@ TEST_P(Case, MatchesExpectedOutput) {
   std::string mode = fs::exists(source / "asm") ? readFile(source / "asm") : "";
   mode.erase(std::remove(mode.begin(), mode.end(), '\n'), mode.end());
   if (result.status == 0 && mode != "skip" && haveAssembler()) {
-    std::vector<std::string> pages;
-    for (const auto& name : expected)
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".asm") == 0) pages.push_back(name);
-    std::sort(pages.begin(), pages.end(), [](const std::string& a, const std::string& b) {
-      // The first page before its second page ("x.asm" before "x2.asm").
-      return a.size() != b.size() ? a.size() < b.size() : a < b;
-    });
-    if (!pages.empty()) {
+    const std::string init = expected.count("sngInit.c") ? readFile(work / "sngInit.c") : "";
+    for (const auto& pages : songs(expected)) {
+      SCOPED_TRACE("assembling " + pages.front());
       std::vector<std::string> check{"/usr/bin/env", "python3", asmcheckTool().string()};
-      if (expected.count("sngInit.c")) {
+      // sngInit.c describes the last song compiled without -h; it is assembled with it.
+      if (init.find("\"" + pages.front() + "\"") != std::string::npos) {
         check.push_back("--init");
         check.push_back("sngInit.c");
       } else {
@@ -219,7 +233,8 @@ TEST_P(Case, MatchesExpectedOutput) {
       } else {
         EXPECT_EQ(assembled.status, 0) << assembled.out;
         std::string sizes = "bytes:";
-        for (const auto& p : pages) sizes += " " + std::to_string(expectedBytes(readFile(work / p)));
+        for (const auto& p : pages)
+          sizes += " " + std::to_string(expectedBytes(readFile(work / p)));
         auto reported = lines(assembled.out);
         EXPECT_FALSE(reported.empty());
         if (!reported.empty()) {
