@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <new>
+#include <utility>
 
 #include "front/file_names.h"
 #include "instruments/freq.h"
@@ -110,6 +111,12 @@ int compile(FileContext& ctx, const std::string& name) {
   // The pages are complete before the set-up file that includes them is written.
   bool pagesOk = ctx.out.finish();
   if (!finishListing() || !pagesOk) return 0;
+  if (!ctx.opt.gen_header) {
+    // The set-up file must not replace a song of this run or a file it included.
+    for (const std::vector<std::string>* names : {&std::as_const(ctx.run.sources), &r.included()})
+      for (const std::string& other : *names)
+        if (overwritesSource(ctx, setup::kSetupName, other)) return 0;
+  }
   if (!ctx.opt.gen_header && !setup::Gen(ctx, ctx.opt.BankNumber)) return 0;
   return 1;
 }
@@ -184,6 +191,35 @@ void printHelp(RunContext& run) {
       "  --version      print the program's version\n");
 }
 
+// Applies an option word; false when the word is a file name. With apply
+// false it only tells which words are options.
+bool option(RunContext& run, const std::string& word, bool apply) {
+  Options& opt = run.opt;
+  Options ignored;
+  Options& o = apply ? opt : ignored;
+  if (word == "-v") {
+    o.verbose = 1;
+  } else if (word == "-s") {
+    o.verbose = 0;
+    o.silent = 1;
+  } else if (word.rfind("-h", 0) == 0) {
+    o.gen_header = 1;
+    checkHeader(o, word.substr(2));
+  } else if (word.rfind("-b", 0) == 0) {
+    o.BankNumber = bankNumber(word.substr(2));
+    if (apply) run.diag.print("Changing to bank %d\n", o.BankNumber);
+  } else if (word == "--locations") {
+    o.locations = true;
+  } else if (word == "--listing") {
+    o.listing = true;
+  } else if (word == "--stats") {
+    o.stats = true;
+  } else {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out) {
@@ -191,42 +227,28 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
   Options& opt = run.opt;
   opt.verbose = 0;
   opt.BankNumber = 9;
-  int status = 0;
   if (words.empty()) {
     run.diag.print("Useage: sonabrix <file>\n");
     return 1;
   }
+  for (const std::string& word : words) {
+    if (word == "--help" || word == "--version") {
+      if (word == "--help")
+        printHelp(run);
+      else
+        run.diag.print("sonabrix 2.4.2 Alpha\n");
+      return 0;
+    }
+    if (!option(run, word, false)) run.sources.push_back(word);
+  }
+  int status = 0;
   try {
     for (const std::string& word : words) {
-      if (word == "-v") {
-        opt.verbose = 1;
-      } else if (word == "-s") {
-        opt.verbose = 0;
-        opt.silent = 1;
-      } else if (word.rfind("-h", 0) == 0) {
-        opt.gen_header = 1;
-        checkHeader(opt, word.substr(2));
-      } else if (word.rfind("-b", 0) == 0) {
-        opt.BankNumber = bankNumber(word.substr(2));
-        run.diag.print("Changing to bank %d\n", opt.BankNumber);
-      } else if (word == "--help") {
-        printHelp(run);
-        return 0;
-      } else if (word == "--version") {
-        run.diag.print("sonabrix 2.4.2 Alpha\n");
-        return 0;
-      } else if (word == "--locations") {
-        opt.locations = true;
-      } else if (word == "--listing") {
-        opt.listing = true;
-      } else if (word == "--stats") {
-        opt.stats = true;
-      } else {
-        if (!opt.silent) disclaimer(run);
-        if (!ProcessFile(run, word)) {
-          run.diag.print("Error Processing file %s\n", word.c_str());
-          status = 1;
-        }
+      if (option(run, word, true)) continue;
+      if (!opt.silent) disclaimer(run);
+      if (!ProcessFile(run, word)) {
+        run.diag.print("Error Processing file %s\n", word.c_str());
+        status = 1;
       }
     }
   } catch (const PageLimitAbort&) {

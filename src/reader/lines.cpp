@@ -49,6 +49,7 @@ bool Reader::open(const std::string& name) {
   if (!file) return false;
   current_ = makeStream(std::move(file), name);
   inputName_ = name;
+  included_.clear();
   InputBuffer[0] = 0;
   InputBufferNRead = InputBufferPosition = 0;
   InputAtEOF = 0;
@@ -165,6 +166,7 @@ void Reader::swapFile(const char* text) {
   }
   suspended_.push_back(std::move(current_));
   current_ = makeStream(std::move(file), opened);
+  included_.push_back(opened);
   inputName_ = opened;
 }
 

@@ -69,6 +69,8 @@ class Reader final : public LocationSource {
 
   const std::string& inputName() const { return inputName_; }
   int depth() const { return static_cast<int>(suspended_.size()); }
+  // Names of the files included so far, as they were opened.
+  const std::vector<std::string>& included() const { return included_; }
 
   // Where the reader stands, for located messages.
   bool location(Location& out, bool wholeLine) const override;
@@ -110,6 +112,7 @@ class Reader final : public LocationSource {
   std::unique_ptr<Stream> current_;
   std::vector<std::unique_ptr<Stream>> suspended_;  // the include stack
   std::string inputName_;
+  std::vector<std::string> included_;
   int lastLine_ = 0;
   int commandColumn_ = 0;  // 0 when no command was marked on the current line
   LineObserver* lineObserver_ = nullptr;
