@@ -397,37 +397,41 @@ class TextMate:
     def line(self, text, stack, scopes, offset=0):
         """Tokenizes one line (text ends in a newline at the top level)."""
         pos = 0
-        limit = len(text)
-        while pos < limit:
+        while pos < len(text):
             end_re, base, patterns = stack[-1]
             best = None
             if end_re is not None:
                 m = end_re.search(text, pos)
                 if m:
-                    best = (m.start(), 0, m, None)
-            for order, rule in enumerate(self.rules(patterns), 1):
+                    best = (m, None)  # the end wins a tie with the patterns
+            for rule in self.rules(patterns):
                 m = self.compile(rule.get("match") or rule["begin"]).search(text, pos)
-                if m and (best is None or m.start() < best[0]):
-                    best = (m.start(), order, m, rule)
+                if m and (best is None or m.start() < best[0].start()):
+                    best = (m, rule)
+            found = best[0].start() if best else len(text)
+            self.fill(scopes, base, pos + offset, found + offset)
             if best is None:
                 break
-            start, _, m, rule = best
+            m, rule = best
             if rule is None:
                 stack.pop()
-                pos = m.end()
-                continue
-            if "match" in rule:
+            elif "match" in rule:
                 if m.end() == m.start():
+                    self.fill(scopes, base, m.start() + offset, m.start() + offset + 1)
                     pos = m.start() + 1
                     continue
                 self.paint_at(scopes, text, base, rule.get("name"), rule.get("captures"), m, offset)
-                pos = m.end()
             else:
                 self.paint_at(scopes, text, base, rule.get("name"), rule.get("beginCaptures"), m,
                               offset)
                 inner = base + ([rule["name"]] if "name" in rule else [])
                 stack.append((self.compile(rule["end"]), inner, rule.get("patterns", [])))
-                pos = m.end()
+            pos = m.end()
+
+    @staticmethod
+    def fill(scopes, base, start, end):
+        for k in range(start, min(end, len(scopes))):
+            scopes[k] = base
 
     def paint_at(self, scopes, text, base, name, captures, m, offset):
         outer = base + ([name] if name else [])
