@@ -159,12 +159,13 @@ std::string GenText(FileContext& ctx, int bank) {
 }
 
 bool Gen(FileContext& ctx, int bank) {
-  std::string text = GenText(ctx, bank);
+  // Nothing of the file is worked out (no tempo, no traces) when it cannot be opened.
   auto file = ctx.run.fs.openWrite(kSetupName);
   if (!file) {
     ctx.diag.print("Error Opening sngInit.c\n");
     return true;
   }
+  std::string text = GenText(ctx, bank);
   bool ok = file->write(text.data(), text.size());
   ok = file->close() && ok;
   if (!ok) ctx.diag.print("Error Writing Output [%s]\n", kSetupName);
