@@ -19,16 +19,21 @@ struct SongRun {
   std::map<std::string, std::string> files;  // every file written, by name
 };
 
-inline SongRun RunFiles(const std::map<std::string, std::string>& inputs,
-                        const std::vector<std::string>& words) {
-  MemoryFileSystem fs;
-  fs.inputs = inputs;
+// Runs the program over fs, which holds the inputs (and may refuse outputs).
+inline SongRun RunIn(MemoryFileSystem& fs, const std::vector<std::string>& words) {
   StringSink sink;
   SongRun run;
   run.status = front::RunCommandLine(words, fs, sink);
   run.out = sink.text;
   run.files = fs.outputs;
   return run;
+}
+
+inline SongRun RunFiles(const std::map<std::string, std::string>& inputs,
+                        const std::vector<std::string>& words) {
+  MemoryFileSystem fs;
+  fs.inputs = inputs;
+  return RunIn(fs, words);
 }
 
 // Compiles song.mml; the options come before the file name.
