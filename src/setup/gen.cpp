@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <string>
 
 #include "song/tables.h"
 
@@ -31,6 +32,13 @@ constexpr std::array<const char*, 16> kFrame = {
     "  Happy music making!",
     nullptr,
 };
+
+constexpr bool frameTextsFit() {
+  for (const char* text : kFrame)
+    if (text && std::char_traits<char>::length(text) > 64) return false;
+  return true;
+}
+static_assert(frameTextsFit(), "a frame line holds at most 64 characters between /* and */");
 
 void genDisclaimer(std::string& f) {
   for (const char* text : kFrame) {
