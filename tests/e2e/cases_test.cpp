@@ -5,12 +5,14 @@
 //   words      the command-line words, one per line (default: song.mml)
 //   setup      optional shell script run in the working directory first
 //   expect/    stdout, status, and every file the run must leave behind
-//   asm        optional: "fails" when the output is meant not to assemble,
-//              "skip" when it is not to be assembled at all
+//   asm        optional: "fails" when the output is meant not to assemble
+//              (one song of the run failing is enough), "skip" when it is not
+//              to be assembled at all
 // After the run the working directory must hold exactly the input files and
 // the expected files, each byte for byte. Output of a run that compiled is
-// assembled with asmcheck, and the page sizes it reports are checked against
-// the counted lines of each page.
+// assembled with asmcheck, one song (a page and its second page) at a time,
+// and the page sizes it reports are checked against the counted lines of each
+// page.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -193,34 +195,42 @@ TEST_P(Case, MatchesExpectedOutput) {
   std::string mode = fs::exists(source / "asm") ? readFile(source / "asm") : "";
   mode.erase(std::remove(mode.begin(), mode.end(), '\n'), mode.end());
   if (result.status == 0 && mode != "skip" && haveAssembler()) {
-    std::vector<std::string> pages;
-    for (const auto& name : expected)
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".asm") == 0) pages.push_back(name);
-    std::sort(pages.begin(), pages.end(), [](const std::string& a, const std::string& b) {
-      // The first page before its second page ("x.asm" before "x2.asm").
-      return a.size() != b.size() ? a.size() < b.size() : a < b;
-    });
-    if (!pages.empty()) {
+    // A run over several sources leaves one song per source: "x.asm" and, when
+    // it was split, "x2.asm". sngInit.c belongs to the song whose page it includes.
+    std::vector<std::vector<std::string>> songs;
+    for (const auto& name : expected) {
+      if (name.size() <= 4 || name.compare(name.size() - 4, 4, ".asm") != 0) continue;
+      const std::string stem = name.substr(0, name.size() - 4);
+      if (!stem.empty() && stem.back() == '2' &&
+          expected.count(stem.substr(0, stem.size() - 1) + ".asm"))
+        continue;
+      songs.push_back({name});
+      if (expected.count(stem + "2.asm")) songs.back().push_back(stem + "2.asm");
+    }
+    const std::string init = expected.count("sngInit.c") ? readFile(expect / "sngInit.c") : "";
+    bool anyFailed = false;
+    for (const auto& pages : songs) {
       std::vector<std::string> check{"/usr/bin/env", "python3", asmcheckTool().string()};
-      if (expected.count("sngInit.c")) {
+      if (init.find("\"" + pages.front() + "\"") != std::string::npos) {
         check.push_back("--init");
         check.push_back("sngInit.c");
       } else {
         for (const auto& p : pages) check.push_back(p);
       }
       const RunResult assembled = run(work, check);
-      if (mode == "fails") {
-        EXPECT_NE(assembled.status, 0) << "meant not to assemble, but did:\n" << assembled.out;
-      } else {
-        EXPECT_EQ(assembled.status, 0) << assembled.out;
-        std::string sizes = "bytes:";
-        for (const auto& p : pages) sizes += " " + std::to_string(expectedBytes(readFile(work / p)));
-        auto reported = lines(assembled.out);
-        EXPECT_FALSE(reported.empty());
-        if (!reported.empty()) {
-          EXPECT_EQ(sizes, reported.back());
-        }
+      if (assembled.status != 0) anyFailed = true;
+      if (mode == "fails") continue;
+      EXPECT_EQ(assembled.status, 0) << pages.front() << ":\n" << assembled.out;
+      std::string sizes = "bytes:";
+      for (const auto& p : pages) sizes += " " + std::to_string(expectedBytes(readFile(work / p)));
+      auto reported = lines(assembled.out);
+      EXPECT_FALSE(reported.empty());
+      if (!reported.empty()) {
+        EXPECT_EQ(sizes, reported.back()) << pages.front();
       }
+    }
+    if (mode == "fails") {
+      EXPECT_TRUE(anyFailed) << "meant not to assemble, but did";
     }
   }
 
