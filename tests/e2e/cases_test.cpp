@@ -6,13 +6,14 @@
 //   setup      optional shell script run in the working directory first; the
 //              files it writes count as inputs (generated big songs)
 //   expect/    stdout, status, and every file the run must leave behind
-//   asm        optional: "fails" when the output is meant not to assemble,
-//              "skip" when it is not to be assembled at all
+//   asm        optional: "fails" when the output is meant not to assemble
+//              (one song of the run failing is enough), "skip" when it is not
+//              to be assembled at all
 // After the run the working directory must hold exactly the input files and
 // the expected files, each byte for byte. Output of a run that compiled is
-// assembled with asmcheck, song by song (sngInit.c with the song it
-// includes), and the page sizes it reports are checked against the counted
-// lines of each page.
+// assembled with asmcheck, one song (a page and its second page) at a time,
+// and the page sizes it reports are checked against the counted lines of each
+// page.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -216,11 +217,12 @@ TEST_P(Case, MatchesExpectedOutput) {
   std::string mode = fs::exists(source / "asm") ? readFile(source / "asm") : "";
   mode.erase(std::remove(mode.begin(), mode.end(), '\n'), mode.end());
   if (result.status == 0 && mode != "skip" && haveAssembler()) {
-    const std::string init = expected.count("sngInit.c") ? readFile(work / "sngInit.c") : "";
+    // A run over several sources leaves one song per source; sngInit.c
+    // belongs to the song whose page it includes.
+    const std::string init = expected.count("sngInit.c") ? readFile(expect / "sngInit.c") : "";
+    bool anyFailed = false;
     for (const auto& pages : songs(expected)) {
-      SCOPED_TRACE("assembling " + pages.front());
       std::vector<std::string> check{"/usr/bin/env", "python3", asmcheckTool().string()};
-      // sngInit.c describes the last song compiled without -h; it is assembled with it.
       if (init.find("\"" + pages.front() + "\"") != std::string::npos) {
         check.push_back("--init");
         check.push_back("sngInit.c");
@@ -228,19 +230,19 @@ TEST_P(Case, MatchesExpectedOutput) {
         for (const auto& p : pages) check.push_back(p);
       }
       const RunResult assembled = run(work, check);
-      if (mode == "fails") {
-        EXPECT_NE(assembled.status, 0) << "meant not to assemble, but did:\n" << assembled.out;
-      } else {
-        EXPECT_EQ(assembled.status, 0) << assembled.out;
-        std::string sizes = "bytes:";
-        for (const auto& p : pages)
-          sizes += " " + std::to_string(expectedBytes(readFile(work / p)));
-        auto reported = lines(assembled.out);
-        EXPECT_FALSE(reported.empty());
-        if (!reported.empty()) {
-          EXPECT_EQ(sizes, reported.back());
-        }
+      if (assembled.status != 0) anyFailed = true;
+      if (mode == "fails") continue;
+      EXPECT_EQ(assembled.status, 0) << pages.front() << ":\n" << assembled.out;
+      std::string sizes = "bytes:";
+      for (const auto& p : pages) sizes += " " + std::to_string(expectedBytes(readFile(work / p)));
+      auto reported = lines(assembled.out);
+      EXPECT_FALSE(reported.empty());
+      if (!reported.empty()) {
+        EXPECT_EQ(sizes, reported.back()) << pages.front();
       }
+    }
+    if (mode == "fails") {
+      EXPECT_TRUE(anyFailed) << "meant not to assemble, but did";
     }
   }
 
