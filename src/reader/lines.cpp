@@ -50,6 +50,7 @@ bool Reader::open(const std::string& name) {
   current_ = makeStream(std::move(file), name);
   inputName_ = name;
   included_.clear();
+  includeFailures_ = 0;
   InputBuffer[0] = 0;
   InputBufferNRead = InputBufferPosition = 0;
   InputAtEOF = 0;
@@ -124,10 +125,12 @@ void Reader::ReadNextLine() {
     if (strncasecmp(InputBuffer + first, ".INCLUDE", 8) == 0) {
       int k = first + 8;
       k += skipWS(InputBuffer + k);
-      if (InputBuffer[k] == '"')
+      if (InputBuffer[k] == '"') {
         swapFile(InputBuffer + k + 1);
-      else
+      } else {
         diag_.errorLine("Missing \". Ignoring .include directive\n");
+        ++includeFailures_;
+      }
       continue;
     }
     if (diag_.verbose()) dumpLine();
@@ -148,6 +151,7 @@ void Reader::swapFile(const char* text) {
   if (static_cast<int>(suspended_.size()) + 1 > kMaxSuspended) {
     diag_.errorLine("Include Stack Overflow\n");
     diag_.print("Ignoring include file [%s]\n", name.c_str());
+    ++includeFailures_;
     return;
   }
   std::string opened = name;
@@ -162,6 +166,7 @@ void Reader::swapFile(const char* text) {
   }
   if (!file) {
     diag_.errorLine("Error Opening [%s]\n", name.c_str());
+    ++includeFailures_;
     return;
   }
   suspended_.push_back(std::move(current_));

@@ -71,6 +71,8 @@ class Reader final : public LocationSource {
   int depth() const { return static_cast<int>(suspended_.size()); }
   // Names of the files included so far, as they were opened.
   const std::vector<std::string>& included() const { return included_; }
+  // .INCLUDE directives that had to be dropped: the song is incomplete.
+  int includeFailures() const { return includeFailures_; }
 
   // Where the reader stands, for located messages.
   bool location(Location& out, bool wholeLine) const override;
@@ -113,6 +115,7 @@ class Reader final : public LocationSource {
   std::vector<std::unique_ptr<Stream>> suspended_;  // the include stack
   std::string inputName_;
   std::vector<std::string> included_;
+  int includeFailures_ = 0;
   int lastLine_ = 0;
   int commandColumn_ = 0;  // 0 when no command was marked on the current line
   LineObserver* lineObserver_ = nullptr;

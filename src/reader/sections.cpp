@@ -56,6 +56,8 @@ int ProcessSections(FileContext& ctx) {
       result = 0;
     }
   }
+  // A dropped include leaves the song without what the file held.
+  if (r.includeFailures() > 0) result = 0;
   return result;
 }
 
