@@ -307,6 +307,10 @@ EndBass:
 		.db		$60
 		.db		$80
 		.db		$60
+		.db		$ea
+		.db		$00
+		.db		$eb
+		.db		$06
 		.db		$10
 		.db		$c0
 		.db		$ff
