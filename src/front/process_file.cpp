@@ -2,12 +2,14 @@
 
 #include <climits>
 #include <new>
+#include <optional>
 
 #include "front/file_names.h"
 #include "instruments/freq.h"
 #include "instruments/modu.h"
 #include "instruments/perc.h"
 #include "instruments/wave.h"
+#include "preview/preview.h"
 #include "reader/sections.h"
 #include "setup/gen.h"
 #include "song/tables.h"
@@ -72,8 +74,12 @@ int ProcessFile(RunContext& run, const std::string& name) {
   run.diag.progress("Processing [%s]\n", name.c_str());
   // Everything of the file lives in its context and is released with it.
   FileContext ctx(run);
+  std::optional<preview::ImageBuilder> image;
+  if (run.opt.wav) ctx.out.addObserver(&image.emplace());
   try {
-    return compile(ctx, name);
+    if (!compile(ctx, name)) return 0;
+    if (image) return preview::WritePreview(ctx, *image, BesideFirstPage(OutputFileName(name), ".wav"));
+    return 1;
   } catch (const FileFailed&) {
     ctx.out.abandon();
     return 0;
@@ -118,6 +124,17 @@ int bankNumber(const std::string& text) {
   return static_cast<int>(value);
 }
 
+// The number after the '=' of a --wav option: decimal digits only, else the value stays.
+void wavNumber(RunContext& run, const std::string& word, int& value) {
+  const std::string digits = word.substr(word.find('=') + 1);
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    run.diag.print("Bad Value In Option [%s]\n", word.c_str());
+    return;
+  }
+  value = std::stoi(digits);
+}
+
 void printHelp(RunContext& run) {
   run.diag.print(
       "Useage: sonabrix [options] <file> [[options] <file> ...]\n"
@@ -130,6 +147,9 @@ void printHelp(RunContext& run) {
       "  -h=NAME        as -h, and prefix every label with NAME_\n"
       "  -bN            place the song in banks N and N+1 (default 9)\n"
       "  --locations    show FILE:LINE:COLUMN: before messages about a source line\n"
+      "  --wav          write FILE.wav, a preview of a track through a model of the chip\n"
+      "  --wav-track=N  preview the track at place N of TRACK_IX (default 0)\n"
+      "  --wav-seconds=S  make the preview at most S seconds long (default 300)\n"
       "  --help         print this summary\n"
       "  --version      print the program's version\n");
 }
@@ -167,6 +187,12 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
         return 0;
       } else if (word == "--locations") {
         opt.locations = true;
+      } else if (word == "--wav") {
+        opt.wav = true;
+      } else if (word.rfind("--wav-track=", 0) == 0) {
+        wavNumber(run, word, opt.wavTrack);
+      } else if (word.rfind("--wav-seconds=", 0) == 0) {
+        wavNumber(run, word, opt.wavSeconds);
       } else {
         if (!opt.silent) disclaimer(run);
         if (!ProcessFile(run, word)) {
