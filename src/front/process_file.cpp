@@ -73,13 +73,17 @@ int compile(FileContext& ctx, const std::string& name) {
 int ProcessFile(RunContext& run, const std::string& name) {
   run.diag.progress("Processing [%s]\n", name.c_str());
   // Everything of the file lives in its context and is released with it.
+  const std::string wavName = BesideFirstPage(OutputFileName(name), ".wav");
+  if (run.opt.wav && (wavName == name || run.fs.identify(wavName) == run.fs.identify(name))) {
+    run.diag.print("Error: Output [%s] Would Overwrite The Source\n", wavName.c_str());
+    return 0;
+  }
   FileContext ctx(run);
   std::optional<preview::ImageBuilder> image;
   if (run.opt.wav) ctx.out.addObserver(&image.emplace());
   try {
     if (!compile(ctx, name)) return 0;
-    if (image) return preview::WritePreview(ctx, *image, BesideFirstPage(OutputFileName(name), ".wav"));
-    return 1;
+    return image ? preview::WritePreview(ctx, *image, wavName) : 1;
   } catch (const FileFailed&) {
     ctx.out.abandon();
     return 0;

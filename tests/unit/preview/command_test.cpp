@@ -125,6 +125,15 @@ TEST(PreviewCommand, Failures) {
   EXPECT_EQ(closed.status, 1);
   EXPECT_EQ(closed.out.text, "Error Opening Output [song.wav]\nError Processing file song.mml\n");
 
+  // The preview never replaces the source.
+  WavRun source(kTwoTracks);
+  source.fs.inputs["song.wav"] = kTwoTracks;
+  source.go({"-s", "--wav", "song.wav"});
+  EXPECT_EQ(source.status, 1);
+  EXPECT_EQ(source.out.text,
+            "Error: Output [song.wav] Would Overwrite The Source\nError Processing file song.wav\n");
+  EXPECT_FALSE(source.has("song.wav"));
+
   // A song that failed to compile gets no preview.
   WavRun bad("stray line\n.TRACK 0 T\n.CHANNEL 1 A\nc4\n");
   bad.go({"-s", "--wav", "song.mml"});
