@@ -164,8 +164,9 @@ void Player::run(Channel& c) {
       continue;
     }
     switch (b) {
-      case 0xD8: ++c.octave; continue;
-      case 0xD9: --c.octave; continue;
+      // Far beyond the divider's range the pitch no longer changes; the bounds keep counts small.
+      case 0xD8: c.octave = std::min(c.octave + 1, 16); continue;
+      case 0xD9: c.octave = std::max(c.octave - 1, -8); continue;
       case 0xDA: continue;  // read with the note before it
       case 0xEF:
       case 0xF0: {
@@ -214,7 +215,7 @@ void Player::run(Channel& c) {
       case 0xE5: if (op < static_cast<int>(waves_.size())) c.wave = op; break;
       case 0xEC: c.detune = signedByte(op); break;
       case 0xF2: c.transpose = signedByte(op); break;
-      case 0xF3: c.transpose += signedByte(op); break;
+      case 0xF3: c.transpose = std::clamp(c.transpose + signedByte(op), -256, 256); break;
       case 0xF4: transposeAll_ = signedByte(op); break;
       case 0xF8: c.mode = op; break;
       default: return stop(c);
