@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <new>
+#include <optional>
 #include <utility>
 
 #include "front/file_names.h"
@@ -12,6 +13,7 @@
 #include "observers/label_checks.h"
 #include "observers/listing.h"
 #include "observers/size_report.h"
+#include "preview/preview.h"
 #include "reader/sections.h"
 #include "setup/gen.h"
 #include "song/tables.h"
@@ -127,8 +129,13 @@ int ProcessFile(RunContext& run, const std::string& name) {
   run.diag.progress("Processing [%s]\n", name.c_str());
   // Everything of the file lives in its context and is released with it.
   FileContext ctx(run);
+  const std::string wavName = BesideFirstPage(OutputFileName(name), ".wav");
+  if (run.opt.wav && overwritesSource(ctx, wavName, name)) return 0;
+  std::optional<preview::ImageBuilder> image;
+  if (run.opt.wav) ctx.out.addObserver(&image.emplace());
   try {
-    return compile(ctx, name);
+    if (!compile(ctx, name)) return 0;
+    return image ? preview::WritePreview(ctx, *image, wavName) : 1;
   } catch (const FileFailed&) {
     ctx.out.abandon();
     return 0;
@@ -173,6 +180,17 @@ int bankNumber(const std::string& text) {
   return static_cast<int>(value);
 }
 
+// The number after the '=' of a --wav option: decimal digits only, else the value stays.
+void wavNumber(RunContext& run, const std::string& word, int& value, bool apply) {
+  const std::string digits = word.substr(word.find('=') + 1);
+  if (digits.empty() || digits.size() > 9 ||
+      digits.find_first_not_of("0123456789") != std::string::npos) {
+    if (apply) run.diag.print("Bad Value In Option [%s]\n", word.c_str());
+    return;
+  }
+  value = std::stoi(digits);
+}
+
 void printHelp(RunContext& run) {
   run.diag.print(
       "Usage: sonabrix [options] <file> [[options] <file> ...]\n"
@@ -187,6 +205,9 @@ void printHelp(RunContext& run) {
       "  --locations    show FILE:LINE:COLUMN: before messages about a source line\n"
       "  --listing      write FILE.lst: each source line with the bytes it produced\n"
       "  --stats        print a size report after each file\n"
+      "  --wav          write FILE.wav, a preview of a track through a model of the chip\n"
+      "  --wav-track=N  preview the track at place N of TRACK_IX (default 0)\n"
+      "  --wav-seconds=S  make the preview at most S seconds long (default 300)\n"
       "  --help         print this summary\n"
       "  --version      print the program's version\n");
 }
@@ -214,6 +235,12 @@ bool option(RunContext& run, const std::string& word, bool apply) {
     o.listing = true;
   } else if (word == "--stats") {
     o.stats = true;
+  } else if (word == "--wav") {
+    o.wav = true;
+  } else if (word.rfind("--wav-track=", 0) == 0) {
+    wavNumber(run, word, o.wavTrack, apply);
+  } else if (word.rfind("--wav-seconds=", 0) == 0) {
+    wavNumber(run, word, o.wavSeconds, apply);
   } else {
     return false;
   }

@@ -1,0 +1,113 @@
+#include "preview/preview.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "preview/psg.h"
+#include "preview/wav.h"
+
+namespace sonabrix::preview {
+
+std::int64_t PreviewFrames(const Image& image, const TrackEntry& track, std::string_view prefix,
+                           std::int64_t maxFrames) {
+  Player player(image, track, prefix);
+  std::int64_t end = maxFrames;
+  while (player.now() < end && player.startTick()) {
+    if (auto fade = player.fadeStart()) end = std::min(end, *fade + kFadeSamples);
+    player.endTick();
+  }
+  return std::min(player.now(), end);
+}
+
+namespace {
+
+// The amplitude at frame t: full until the fade, then falling linearly to 0.
+double fadeGain(const Player& player, std::int64_t t) {
+  auto fade = player.fadeStart();
+  if (!fade || t < *fade) return 1;
+  return std::max(0.0, static_cast<double>(*fade + kFadeSamples - t) / kFadeSamples);
+}
+
+}  // namespace
+
+Rendered RenderTrack(const Image& image, const TrackEntry& track, std::string_view prefix,
+                     std::int64_t frames, const FrameSink& sink) {
+  Rendered result;
+  Player player(image, track, prefix);
+  Psg psg;
+  std::vector<float> block;
+  std::vector<std::int16_t> samples;
+  // The chip's output lags by kPsgLatency samples: render that much more and drop its start.
+  const std::int64_t target = frames + kPsgLatency;
+  std::int64_t pos = 0;
+  bool playing = true;
+  while (pos < target && result.ok) {
+    int n = 4096;
+    if (playing) {
+      playing = player.startTick();
+      for (int ch = 0; ch < kChannels; ++ch) psg.set(ch, player.voice(ch));
+      if (playing) n = player.tickSamples();
+    }
+    n = static_cast<int>(std::min<std::int64_t>(n, target - pos));
+    block.resize(static_cast<std::size_t>(2 * n));
+    psg.render(n, block.data());
+    samples.clear();
+    for (int i = 0; i < n; ++i) {
+      std::int64_t t = pos + i - kPsgLatency;
+      if (t < 0) continue;
+      double gain = fadeGain(player, t);
+      for (int side = 0; side < 2; ++side) {
+        double v = std::nearbyint(block[static_cast<std::size_t>(2 * i + side)] * gain);
+        samples.push_back(static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0)));
+      }
+    }
+    if (!samples.empty()) result.ok = sink(samples.data(), samples.size() / 2);
+    if (playing) player.endTick();
+    pos += n;
+  }
+  result.notModelled = player.notModelled();
+  return result;
+}
+
+int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::string& wavName) {
+  const Image image = builder.build();
+  const std::string prefix = ctx.opt.hdrName ? *ctx.opt.hdrName + "_" : std::string();
+  auto track = FindTrack(image, prefix, ctx.opt.wavTrack);
+  if (!track) {
+    ctx.diag.print("Preview: No Track %d\n", ctx.opt.wavTrack);
+    return 0;
+  }
+  const std::int64_t maxFrames =
+      std::min<std::int64_t>(std::max(ctx.opt.wavSeconds, 0) * std::int64_t{kSampleRate}, kMaxWavFrames);
+  const std::int64_t frames = PreviewFrames(image, *track, prefix, maxFrames);
+  auto file = ctx.run.fs.openWrite(wavName);
+  if (!file) {
+    ctx.diag.print("Error Opening Output [%s]\n", wavName.c_str());
+    return 0;
+  }
+  std::string buf = WavHeader(frames);
+  bool ok = true;
+  Rendered r = RenderTrack(image, *track, prefix, frames,
+                           [&](const std::int16_t* samples, std::size_t n) {
+                             for (std::size_t k = 0; k < 2 * n; ++k) PutSample(buf, samples[k]);
+                             if (buf.size() >= (1u << 16)) {
+                               ok = file->write(buf.data(), buf.size());
+                               buf.clear();
+                             }
+                             return ok;
+                           });
+  ok = r.ok && (buf.empty() || file->write(buf.data(), buf.size()));
+  ok = file->close() && ok;
+  if (!ok) {
+    ctx.diag.print("Error Writing Output [%s]\n", wavName.c_str());
+    return 0;
+  }
+  if (!r.notModelled.empty()) {
+    std::string names;
+    for (const std::string& n : r.notModelled) names += (names.empty() ? "" : ", ") + n;
+    ctx.diag.print("Preview: Not Modelled: %s\n", names.c_str());
+  }
+  return 1;
+}
+
+}  // namespace sonabrix::preview

@@ -1,0 +1,38 @@
+// The audio preview (--wav): renders one track of the compiled song through
+// the chip model into FILE.wav beside the first page.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/context.h"
+#include "preview/image.h"
+#include "preview/player.h"
+
+namespace sonabrix::preview {
+
+// Receives rendered stereo frames (left, right interleaved); false stops with a failure.
+using FrameSink = std::function<bool(const std::int16_t* samples, std::size_t frames)>;
+
+// The frames the preview of a track lasts: until every channel has ended, or
+// through the loop once more and the fade after the first jump backwards; at
+// most maxFrames.
+std::int64_t PreviewFrames(const Image& image, const TrackEntry& track, std::string_view prefix,
+                           std::int64_t maxFrames);
+
+struct Rendered {
+  bool ok = true;                        // false when the sink failed
+  std::vector<std::string> notModelled;  // names of the skipped commands met
+};
+
+// Renders exactly `frames` frames of the track (see PreviewFrames) into the sink.
+Rendered RenderTrack(const Image& image, const TrackEntry& track, std::string_view prefix,
+                     std::int64_t frames, const FrameSink& sink);
+
+// Writes the preview of the track chosen by --wav-track to wavName; 1 when written.
+int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::string& wavName);
+
+}  // namespace sonabrix::preview

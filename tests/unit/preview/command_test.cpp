@@ -1,0 +1,158 @@
+// --wav through the whole program, with files in memory.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "core/files.h"
+#include "front/process_file.h"
+
+namespace sonabrix {
+namespace {
+
+struct WavRun {
+  MemoryFileSystem fs;
+  StringSink out;
+  int status = -1;
+
+  explicit WavRun(const std::string& song) { fs.inputs["song.mml"] = song; }
+  WavRun& go(std::vector<std::string> words) {
+    status = front::RunCommandLine(words, fs, out);
+    return *this;
+  }
+  bool has(const std::string& name) const { return fs.outputs.count(name) > 0; }
+  const std::string& file(const std::string& name) { return fs.outputs[name]; }
+};
+
+std::uint32_t le32(const std::string& s, std::size_t at) {
+  std::uint32_t v = 0;
+  for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(s[at + static_cast<std::size_t>(k)]);
+  return v;
+}
+std::uint32_t le16(const std::string& s, std::size_t at) {
+  return static_cast<unsigned char>(s[at]) | static_cast<unsigned char>(s[at + 1]) << 8;
+}
+
+// Frames of a WAV file, after checking its header.
+std::int64_t wavFrames(const std::string& wav) {
+  EXPECT_GE(wav.size(), 44u);
+  if (wav.size() < 44) return -1;
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(le32(wav, 4), wav.size() - 8);
+  EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
+  EXPECT_EQ(le32(wav, 16), 16u);
+  EXPECT_EQ(le16(wav, 20), 1u);  // PCM
+  EXPECT_EQ(le16(wav, 22), 2u);  // stereo
+  EXPECT_EQ(le32(wav, 24), 44100u);
+  EXPECT_EQ(le32(wav, 28), 44100u * 4);
+  EXPECT_EQ(le16(wav, 32), 4u);
+  EXPECT_EQ(le16(wav, 34), 16u);
+  EXPECT_EQ(wav.substr(36, 4), "data");
+  EXPECT_EQ(le32(wav, 40), wav.size() - 44);
+  return static_cast<std::int64_t>(wav.size() - 44) / 4;
+}
+
+const char* kTwoTracks =
+    ".TRACK 0 First\n"
+    ".CHANNEL 1 A\n"
+    "t120 o4 a4\n"
+    ".TRACK 1 Second\n"
+    ".CHANNEL 1 B\n"
+    "o4 a2 @E0 ^ME1\n";
+
+TEST(PreviewCommand, WritesTheChosenTrackBesideTheFirstPage) {
+  WavRun first(kTwoTracks);
+  first.go({"-s", "--wav", "song.mml"});
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.out.text, "");
+  EXPECT_EQ(wavFrames(first.file("song.wav")), 22050);
+
+  WavRun second(kTwoTracks);
+  second.go({"-s", "--wav", "--wav-track=1", "song.mml"});
+  EXPECT_EQ(second.status, 0);
+  EXPECT_EQ(wavFrames(second.file("song.wav")), 44100);
+  // The track's skipped commands are named once.
+  EXPECT_EQ(second.out.text, "Preview: Not Modelled: envelope, modulation envelope\n");
+}
+
+TEST(PreviewCommand, OptionsApplyToTheFilesAfterThem) {
+  WavRun r(kTwoTracks);
+  r.fs.inputs["other.mml"] = kTwoTracks;
+  r.go({"-s", "song.mml", "--wav", "other.mml"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_FALSE(r.has("song.wav"));
+  EXPECT_TRUE(r.has("other.wav"));
+}
+
+TEST(PreviewCommand, SecondsCapTheLength) {
+  WavRun r(".TRACK 0 T\n.CHANNEL 1 A\nloop:\no4 a1 /loop/\n");
+  r.go({"-s", "--wav-seconds=1", "--wav", "song.mml"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(wavFrames(r.file("song.wav")), 44100);
+  // Without the cap: the loop once more after the first pass, then two seconds of fade.
+  WavRun full(".TRACK 0 T\n.CHANNEL 1 A\nloop:\no4 a1 /loop/\n");
+  full.go({"-s", "--wav", "song.mml"});
+  EXPECT_EQ(wavFrames(full.file("song.wav")), 6 * 44100);
+}
+
+TEST(PreviewCommand, WorksWithALabelPrefixAndIsDeterministic) {
+  WavRun plain(kTwoTracks), prefixed(kTwoTracks), again(kTwoTracks);
+  plain.go({"-s", "--wav", "song.mml"});
+  prefixed.go({"-s", "-h=tune", "--wav", "song.mml"});
+  again.go({"-s", "--wav", "song.mml"});
+  EXPECT_EQ(prefixed.status, 0);
+  EXPECT_EQ(prefixed.file("song.wav"), plain.file("song.wav"));
+  EXPECT_EQ(again.file("song.wav"), plain.file("song.wav"));
+}
+
+TEST(PreviewCommand, Failures) {
+  WavRun noTrack(kTwoTracks);
+  noTrack.go({"-s", "--wav", "--wav-track=2", "song.mml"});
+  EXPECT_EQ(noTrack.status, 1);
+  EXPECT_EQ(noTrack.out.text, "Preview: No Track 2\nError Processing file song.mml\n");
+  EXPECT_FALSE(noTrack.has("song.wav"));
+
+  WavRun full(kTwoTracks);
+  full.fs.full["song.wav"] = true;
+  full.go({"-s", "--wav", "song.mml"});
+  EXPECT_EQ(full.status, 1);
+  EXPECT_EQ(full.out.text, "Error Writing Output [song.wav]\nError Processing file song.mml\n");
+
+  WavRun closed(kTwoTracks);
+  closed.fs.unwritable["song.wav"] = true;
+  closed.go({"-s", "--wav", "song.mml"});
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.out.text, "Error Opening Output [song.wav]\nError Processing file song.mml\n");
+
+  // The preview never replaces the source.
+  WavRun source(kTwoTracks);
+  source.fs.inputs["song.wav"] = kTwoTracks;
+  source.go({"-s", "--wav", "song.wav"});
+  EXPECT_EQ(source.status, 1);
+  EXPECT_EQ(source.out.text,
+            "Error: Output [song.wav] Would Overwrite The Source\nError Processing file song.wav\n");
+  EXPECT_FALSE(source.has("song.wav"));
+
+  // A song that failed to compile gets no preview.
+  WavRun bad("stray line\n.TRACK 0 T\n.CHANNEL 1 A\nc4\n");
+  bad.go({"-s", "--wav", "song.mml"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_FALSE(bad.has("song.wav"));
+}
+
+TEST(PreviewCommand, BadOptionValuesAreReportedAndIgnored) {
+  WavRun r(kTwoTracks);
+  r.go({"-s", "--wav-track=x", "--wav-seconds=", "--wav-track=1", "--wav-track=-1", "--wav",
+        "song.mml"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.text,
+            "Bad Value In Option [--wav-track=x]\n"
+            "Bad Value In Option [--wav-seconds=]\n"
+            "Bad Value In Option [--wav-track=-1]\n"
+            "Preview: Not Modelled: envelope, modulation envelope\n");
+  EXPECT_EQ(wavFrames(r.file("song.wav")), 44100);
+}
+
+}  // namespace
+}  // namespace sonabrix
