@@ -85,6 +85,7 @@ class Reader final : public LocationSource {
     int lineNo = 0;        // physical line of the text last read
     int colOffset = 0;     // column before the first character of that text
     bool cutLine = false;  // the last read stopped inside a physical line
+    bool refill();         // the next block; false at the end
     int nextByte();
   };
 
