@@ -43,7 +43,7 @@ std::unique_ptr<Reader::Stream> Reader::makeStream(std::unique_ptr<InputFile> fi
   auto s = std::make_unique<Stream>();
   s->file = std::move(file);
   s->name = name;
-  s->buf = std::make_unique<char[]>(kBlock);
+  s->buf = std::make_unique_for_overwrite<char[]>(kBlock);  // read() fills it
   return s;
 }
 
