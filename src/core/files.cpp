@@ -31,7 +31,7 @@ class DiskInput final : public InputFile {
 };
 
 // An existing file is written over from its start and cut to the new length
-// when closed, which leaves the same bytes as truncating it at open. Truncating
+// when closed, which leaves the same file as truncating it at open. Truncating
 // at open costs more: ext4 then writes the file out at close, and the next
 // truncation of it waits for that write, a millisecond or more per file.
 class DiskOutput final : public OutputFile {
@@ -59,13 +59,17 @@ class DiskOutput final : public OutputFile {
     int fd = fd_;
     fd_ = -1;
     if (fd < 0) return false;
-    bool cut = oldSize_ <= written_ || ::ftruncate(fd, written_) == 0;
-    return ::close(fd) == 0 && cut;
+    bool ok = true;
+    if (oldSize_ > written_)
+      ok = ::ftruncate(fd, written_) == 0;
+    else if (oldSize_ == 0 && written_ == 0)
+      ok = ::futimens(fd, nullptr) == 0;  // changed, as truncation would mark it
+    return ::close(fd) == 0 && ok;
   }
 
  private:
   int fd_;
-  off_t oldSize_;  // of a regular file that existed; 0 otherwise
+  off_t oldSize_;  // -1 when the file is not a regular one
   off_t written_ = 0;
 };
 
@@ -117,7 +121,7 @@ std::unique_ptr<OutputFile> DiskFileSystem::openWrite(const std::string& name) {
   int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
   struct stat st {};
-  off_t oldSize = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : 0;
+  off_t oldSize = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
   return std::make_unique<DiskOutput>(fd, oldSize);
 }
 

@@ -2,6 +2,7 @@
 // exactly what was written.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,15 @@ TEST(DiskOutput, HoldsExactlyWhatWasWritten) {
     EXPECT_TRUE(out->close());
     EXPECT_EQ(slurp(twice), text);
   }
+  // Rewritten with nothing, an empty file is still marked as changed.
+  const fs::path empty = dir / "empty.asm";
+  std::ofstream(empty).close();
+  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+  fs::last_write_time(empty, old);
+  auto out = disk.openWrite(empty.string());
+  ASSERT_TRUE(out);
+  EXPECT_TRUE(out->close());
+  EXPECT_GT(fs::last_write_time(empty), old + std::chrono::hours(23));
   fs::remove_all(dir);
 }
 
