@@ -190,22 +190,6 @@ int Reader::restoreFile() {
   return 1;
 }
 
-int Reader::NextInputChar() {
-  if (Pushback != -1) {
-    int c = Pushback;
-    Pushback = -1;
-    return c;
-  }
-  if (InputAtEOF) return -1;
-  if (BufferEmpty()) return 0;
-  return static_cast<signed char>(InputBuffer[InputBufferPosition++]);
-}
-
-int Reader::ReplaceInputChar(int c) {
-  if (Pushback == -1 && c != 0) Pushback = c;
-  return Pushback;
-}
-
 void Reader::dumpLine() {
   diag_.raw("[");
   diag_.raw(InputBuffer);

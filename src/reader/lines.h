@@ -45,8 +45,21 @@ class Reader final : public LocationSource {
 
   void ReadNextLine();
   int ReadALine();
-  int NextInputChar();
-  int ReplaceInputChar(int c);
+  // Inline: the parsers take every character through these two.
+  int NextInputChar() {
+    if (Pushback != -1) {
+      int c = Pushback;
+      Pushback = -1;
+      return c;
+    }
+    if (InputAtEOF) return -1;
+    if (BufferEmpty()) return 0;
+    return static_cast<signed char>(InputBuffer[InputBufferPosition++]);
+  }
+  int ReplaceInputChar(int c) {
+    if (Pushback == -1 && c != 0) Pushback = c;
+    return Pushback;
+  }
   int AtEOF() const { return InputAtEOF; }
   void ClearPushback() { Pushback = -1; }
   int BufferEmpty() const { return InputBufferPosition >= InputBufferNRead ? 1 : 0; }
