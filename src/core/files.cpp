@@ -30,12 +30,14 @@ class DiskInput final : public InputFile {
   int fd_;
 };
 
+// An existing file is written over from its start and cut to the new length
+// when closed, which leaves the same file as truncating it at open. Truncating
+// at open costs more: ext4 then writes the file out at close, and the next
+// truncation of it waits for that write, a millisecond or more per file.
 class DiskOutput final : public OutputFile {
  public:
-  explicit DiskOutput(int fd) : fd_(fd) {}
-  ~DiskOutput() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
+  DiskOutput(int fd, off_t oldSize) : fd_(fd), oldSize_(oldSize) {}
+  ~DiskOutput() override { close(); }
   DiskOutput(const DiskOutput&) = delete;
   DiskOutput& operator=(const DiskOutput&) = delete;
 
@@ -47,6 +49,7 @@ class DiskOutput final : public OutputFile {
         return false;
       }
       data += put;
+      written_ += put;
       n -= static_cast<std::size_t>(put);
     }
     return true;
@@ -55,11 +58,19 @@ class DiskOutput final : public OutputFile {
   bool close() override {
     int fd = fd_;
     fd_ = -1;
-    return fd >= 0 && ::close(fd) == 0;
+    if (fd < 0) return false;
+    bool ok = true;
+    if (oldSize_ > written_)
+      ok = ::ftruncate(fd, written_) == 0;
+    else if (oldSize_ == 0 && written_ == 0)
+      ok = ::futimens(fd, nullptr) == 0;  // changed, as truncation would mark it
+    return ::close(fd) == 0 && ok;
   }
 
  private:
   int fd_;
+  off_t oldSize_;  // -1 when the file is not a regular one
+  off_t written_ = 0;
 };
 
 class MemoryInput final : public InputFile {
@@ -107,9 +118,11 @@ std::unique_ptr<InputFile> DiskFileSystem::openRead(const std::string& name) {
 }
 
 std::unique_ptr<OutputFile> DiskFileSystem::openWrite(const std::string& name) {
-  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
   if (fd < 0) return nullptr;
-  return std::make_unique<DiskOutput>(fd);
+  struct stat st {};
+  off_t oldSize = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? st.st_size : -1;
+  return std::make_unique<DiskOutput>(fd, oldSize);
 }
 
 FileId DiskFileSystem::identify(const std::string& name) {

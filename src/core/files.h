@@ -40,7 +40,8 @@ class FileSystem {
   virtual ~FileSystem() = default;
   // Null when the name cannot be opened for reading (also for a directory).
   virtual std::unique_ptr<InputFile> openRead(const std::string& name) = 0;
-  // Creates or truncates; null on failure.
+  // Creates the file or replaces what it held: once closed it holds exactly
+  // what was written. Null on failure.
   virtual std::unique_ptr<OutputFile> openWrite(const std::string& name) = 0;
   virtual FileId identify(const std::string& name) = 0;
 };

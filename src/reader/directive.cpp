@@ -5,10 +5,11 @@
 namespace sonabrix::reader {
 
 namespace {
-// The keyword is a prefix: whatever follows it is not examined.
+// The keyword is a prefix: whatever follows it is not examined. Every keyword
+// begins with a point, which settles most lines without a comparison.
 int startsWith(const Reader& r, const char* keyword, std::size_t length) {
   const char* text = r.line() + skipWS(r.line());
-  return strncasecmp(text, keyword, length) == 0 ? 1 : 0;
+  return *text == '.' && strncasecmp(text, keyword, length) == 0 ? 1 : 0;
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "reader/lines.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <strings.h>
@@ -19,18 +20,21 @@ int skipWS(const char* text) {
 Reader::Reader(FileSystem& fs, Diag& diag) : fs_(fs), diag_(diag) {}
 Reader::~Reader() = default;
 
-int Reader::Stream::nextByte() {
-  if (pos == len) {
-    if (ended) return -1;
-    long got = file->read(buf.get(), kBlock);
-    if (got <= 0) {
-      // A read error ends the file like its end would.
-      ended = true;
-      return -1;
-    }
-    pos = 0;
-    len = static_cast<std::size_t>(got);
+bool Reader::Stream::refill() {
+  if (ended) return false;
+  long got = file->read(buf.get(), kBlock);
+  if (got <= 0) {
+    // A read error ends the file like its end would.
+    ended = true;
+    return false;
   }
+  pos = 0;
+  len = static_cast<std::size_t>(got);
+  return true;
+}
+
+int Reader::Stream::nextByte() {
+  if (pos == len && !refill()) return -1;
   return static_cast<unsigned char>(buf[pos++]);
 }
 
@@ -39,7 +43,7 @@ std::unique_ptr<Reader::Stream> Reader::makeStream(std::unique_ptr<InputFile> fi
   auto s = std::make_unique<Stream>();
   s->file = std::move(file);
   s->name = name;
-  s->buf = std::make_unique<char[]>(kBlock);
+  s->buf = std::make_unique_for_overwrite<char[]>(kBlock);  // read() fills it
   return s;
 }
 
@@ -77,21 +81,32 @@ int Reader::ReadALine() {
       s->colOffset = 0;
     }
     s->cutLine = false;
+    // Copies the block up to the line feed, or as far as the line has room.
+    // Text mode: a carriage return right before a line feed is not part of the line.
     for (;;) {
-      int b = s->nextByte();
-      if (b < 0) break;
+      if (s->pos == s->len && !s->refill()) break;
       sawByte = true;
-      if (b == '\n') break;
-      if (b == '\r') {
-        // Text mode: a carriage return right before a line feed is not part of the line.
-        int next = s->nextByte();
-        if (next == '\n') break;
-        if (next >= 0) --s->pos;  // the byte is still in the block
-        InputBuffer[n++] = '\r';
-      } else {
-        InputBuffer[n++] = static_cast<char>(b);
+      const char* from = s->buf.get() + s->pos;
+      std::size_t scan = std::min(s->len - s->pos, static_cast<std::size_t>(kLineMax - n));
+      const char* lf = static_cast<const char*>(std::memchr(from, '\n', scan));
+      std::size_t take = lf ? static_cast<std::size_t>(lf - from) : scan;
+      std::memcpy(InputBuffer + n, from, take);
+      n += static_cast<int>(take);
+      s->pos += take;
+      if (lf) {
+        ++s->pos;
+        if (n > 0 && InputBuffer[n - 1] == '\r') --n;
+        break;
       }
       if (n == kLineMax) {
+        if (InputBuffer[n - 1] == '\r') {
+          int next = s->nextByte();
+          if (next == '\n') {
+            --n;
+            break;
+          }
+          if (next >= 0) --s->pos;  // the byte is still in the block
+        }
         s->cutLine = true;
         break;
       }
@@ -122,7 +137,7 @@ void Reader::ReadNextLine() {
     if (InputBufferNRead == 0 || InputBuffer[0] == 0 || InputBuffer[0] == ';' ||
         InputBuffer[first] == 0 || InputBuffer[first] == ';')
       continue;
-    if (strncasecmp(InputBuffer + first, ".INCLUDE", 8) == 0) {
+    if (InputBuffer[first] == '.' && strncasecmp(InputBuffer + first, ".INCLUDE", 8) == 0) {
       int k = first + 8;
       k += skipWS(InputBuffer + k);
       if (InputBuffer[k] == '"') {
@@ -182,22 +197,6 @@ int Reader::restoreFile() {
   suspended_.pop_back();
   inputName_ = current_->name;
   return 1;
-}
-
-int Reader::NextInputChar() {
-  if (Pushback != -1) {
-    int c = Pushback;
-    Pushback = -1;
-    return c;
-  }
-  if (InputAtEOF) return -1;
-  if (BufferEmpty()) return 0;
-  return static_cast<signed char>(InputBuffer[InputBufferPosition++]);
-}
-
-int Reader::ReplaceInputChar(int c) {
-  if (Pushback == -1 && c != 0) Pushback = c;
-  return Pushback;
 }
 
 void Reader::dumpLine() {

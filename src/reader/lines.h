@@ -54,8 +54,21 @@ class Reader final : public LocationSource {
 
   void ReadNextLine();
   int ReadALine();
-  int NextInputChar();
-  int ReplaceInputChar(int c);
+  // Inline: the parsers take every character through these two.
+  int NextInputChar() {
+    if (Pushback != -1) {
+      int c = Pushback;
+      Pushback = -1;
+      return c;
+    }
+    if (InputAtEOF) return -1;
+    if (BufferEmpty()) return 0;
+    return static_cast<signed char>(InputBuffer[InputBufferPosition++]);
+  }
+  int ReplaceInputChar(int c) {
+    if (Pushback == -1 && c != 0) Pushback = c;
+    return Pushback;
+  }
   int AtEOF() const { return InputAtEOF; }
   void ClearPushback() { Pushback = -1; }
   int BufferEmpty() const { return InputBufferPosition >= InputBufferNRead ? 1 : 0; }
@@ -102,6 +115,7 @@ class Reader final : public LocationSource {
     int lineNo = 0;        // physical line of the text last read
     int colOffset = 0;     // column before the first character of that text
     bool cutLine = false;  // the last read stopped inside a physical line
+    bool refill();         // the next block; false at the end
     int nextByte();
   };
 

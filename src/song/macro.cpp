@@ -55,15 +55,14 @@ void outputLabelLine(FileContext& ctx) {
 }
 
 const Macro* findMacro(const FileContext& ctx, const std::string& name) {
-  if (!ctx.song.macroNames.count(name)) return nullptr;
-  for (const Macro& m : ctx.song.macros)
-    if (m.name == name) return &m;
-  return nullptr;
+  auto found = ctx.song.macroIndex.find(name);
+  return found == ctx.song.macroIndex.end() ? nullptr : &ctx.song.macros[found->second];
 }
 
 const Macro* addMacro(FileContext& ctx, const std::string& name) {
+  // The first definition of a name stays the one that is found.
+  ctx.song.macroIndex.emplace(name, ctx.song.macros.size());
   ctx.song.macros.push_back(Macro{name});
-  ctx.song.macroNames.insert(name);
   const Macro* node = &ctx.song.macros.back();
   if (ctx.diag.verbose()) {
     char text[32];

@@ -4,7 +4,7 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
 #include "core/diag.h"
@@ -43,8 +43,8 @@ struct Macro {
 struct Song {
   std::vector<std::unique_ptr<Track>> MMLTracks;  // list order
   Track* CurrentTrack = nullptr;
-  std::vector<Macro> macros;                     // definition order
-  std::unordered_set<std::string> macroNames;    // for lookup
+  std::vector<Macro> macros;                               // definition order
+  std::unordered_map<std::string, std::size_t> macroIndex;  // name: place in macros
 };
 
 }  // namespace sonabrix::song

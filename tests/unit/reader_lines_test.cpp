@@ -1,0 +1,132 @@
+// Physical lines as the reader cuts them from a source that arrives in blocks
+// of any size: a line feed ends a line, a carriage return right before it is
+// dropped, any other carriage return is a character, and a line stops after
+// 255 characters, the rest being read as the next line.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/diag.h"
+#include "core/files.h"
+#include "core/options.h"
+#include "reader/lines.h"
+
+namespace {
+
+using sonabrix::reader::Reader;
+
+// Hands the source out at most `chunk` bytes per read.
+class ChunkedInput final : public sonabrix::InputFile {
+ public:
+  ChunkedInput(const std::string& text, std::size_t chunk) : text_(text), chunk_(chunk) {}
+  long read(char* buf, std::size_t n) override {
+    n = std::min({n, chunk_, text_.size() - pos_});
+    std::memcpy(buf, text_.data() + pos_, n);
+    pos_ += n;
+    return static_cast<long>(n);
+  }
+
+ private:
+  const std::string& text_;
+  std::size_t chunk_;
+  std::size_t pos_ = 0;
+};
+
+class ChunkedFiles final : public sonabrix::FileSystem {
+ public:
+  ChunkedFiles(std::string text, std::size_t chunk) : text_(std::move(text)), chunk_(chunk) {}
+  std::unique_ptr<sonabrix::InputFile> openRead(const std::string&) override {
+    return std::make_unique<ChunkedInput>(text_, chunk_);
+  }
+  std::unique_ptr<sonabrix::OutputFile> openWrite(const std::string&) override { return nullptr; }
+  sonabrix::FileId identify(const std::string&) override { return {}; }
+
+ private:
+  std::string text_;
+  std::size_t chunk_;
+};
+
+std::vector<std::string> readLines(const std::string& text, std::size_t chunk) {
+  ChunkedFiles files(text, chunk);
+  sonabrix::Options opt;
+  sonabrix::StringSink sink;
+  sonabrix::Diag diag(opt, sink);
+  Reader r(files, diag);
+  EXPECT_TRUE(r.open("song.mml"));
+  std::vector<std::string> lines;
+  for (;;) {
+    int n = r.ReadALine();
+    if (r.AtEOF()) break;
+    lines.emplace_back(r.line(), static_cast<std::size_t>(n));
+  }
+  return lines;
+}
+
+// The rules above, one byte at a time.
+std::vector<std::string> cutByHand(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (std::size_t k = 0; k < text.size(); ++k) {
+    if (text[k] == '\n' || (text[k] == '\r' && k + 1 < text.size() && text[k + 1] == '\n')) {
+      k += text[k] == '\r';
+      lines.push_back(line);
+      line.clear();
+      continue;
+    }
+    line += text[k];
+    if (line.size() == Reader::kLineMax) {
+      lines.push_back(line);
+      line.clear();
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+const std::size_t kChunks[] = {1, 2, 3, 7, 254, 255, 256, 1 << 16};
+
+TEST(ReaderLines, CutsAtLineEndsAndAt255Characters) {
+  const std::string x254(254, 'x'), x255(255, 'x');
+  struct Case {
+    std::string text;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"a\nb\n", {"a", "b"}},
+      {"a\r\nb", {"a", "b"}},
+      {"a\rb\r\r\n", {"a\rb\r"}},
+      {"end\r", {"end\r"}},
+      {"\n\r\n", {"", ""}},
+      {x254 + "\r\nnext", {x254, "next"}},
+      {x254 + "\rnext", {x254 + "\r", "next"}},
+      {x255 + "\n", {x255, ""}},
+      {x255 + "\r\n", {x255, ""}},
+      {x255 + x255 + "abc", {x255, x255, "abc"}},
+      {x255, {x255}},
+  };
+  for (const Case& c : cases)
+    for (std::size_t chunk : kChunks)
+      EXPECT_EQ(readLines(c.text, chunk), c.lines) << "chunk " << chunk << ", text "
+                                                   << c.text.substr(0, 20);
+}
+
+TEST(ReaderLines, BlockEndsAnywhereGiveTheSameLines) {
+  // Lines near 255 characters, with carriage returns where they matter most.
+  std::mt19937 rng(7);
+  std::string text;
+  while (text.size() < 200000) {
+    std::size_t len = std::uniform_int_distribution<std::size_t>(0, 9)(rng) < 7
+                          ? 250 + rng() % 12
+                          : rng() % 600;
+    for (std::size_t k = 0; k < len; ++k) text += rng() % 23 == 0 ? '\r' : "abc ;:"[rng() % 6];
+    text += rng() % 3 == 0 ? "\r\n" : "\n";
+  }
+  const auto expected = cutByHand(text);
+  for (std::size_t chunk : kChunks) EXPECT_EQ(readLines(text, chunk), expected) << chunk;
+}
+
+}  // namespace
