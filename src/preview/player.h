@@ -1,6 +1,6 @@
 // Plays one track of the compiled song: walks each channel's byte code tick
 // by tick, from the track's entry in TRACK_IX, and keeps what each channel
-// sounds as a Voice for the chip. docs/preview.md tells how each command is
+// sounds as a Voice for the chip. docs/MML.md ("Preview") tells how each command is
 // read; the console's driver is outside this program, so this is our own
 // approximation of it.
 #pragma once
