@@ -30,6 +30,17 @@ using DataLine = int (*)(FileContext&);
 
 std::string GenerateName(FileContext& ctx, const KindInfo& kind);
 int GenerateNumber(FileContext& ctx, const KindInfo& kind);
+
+// A new record of the kind with the header's name and number, or the defaults.
+template <typename Record>
+Record NewRecord(FileContext& ctx, const KindInfo& kind, const std::optional<std::string>& name,
+                 int number) {
+  Record record;
+  record.name = name ? *name : GenerateName(ctx, kind);
+  record.where = HeaderLocation(ctx);
+  record.number = number < 0 ? GenerateNumber(ctx, kind) : number;
+  return record;
+}
 // Reads the header line and adds the record; 0 on a keyword mismatch.
 int ParseInstrumentLine(FileContext& ctx, const KindInfo& kind, AddRecord add);
 // Reads a block: header line, then data lines up to the next section directive.

@@ -48,10 +48,7 @@ void lowHigh(Emitter& out, int value) {
 }  // namespace
 
 int AddFreq(FileContext& ctx, const std::optional<std::string>& name, int number) {
-  Freq freq;
-  freq.name = name ? *name : GenerateName(ctx, kFreq);
-  freq.where = HeaderLocation(ctx);
-  freq.number = number < 0 ? GenerateNumber(ctx, kFreq) : number;
+  Freq freq = NewRecord<Freq>(ctx, kFreq, name, number);
   ctx.diag.trace("Adding Frequency %d [%s]\n", freq.number, freq.name.c_str());
   ctx.inst.freqs.push_back(std::move(freq));
   return 1;

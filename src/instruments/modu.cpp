@@ -52,10 +52,7 @@ constexpr Family kPitch{{".PITCH", "Processing Pitch Section:", true, false,
                     ";----end PITCH_IX----\n\n"};
 
 int add(FileContext& ctx, const Family& f, const std::optional<std::string>& name, int number) {
-  Modu record;
-  record.name = name ? *name : GenerateName(ctx, f.kind);
-  record.where = HeaderLocation(ctx);
-  record.number = number < 0 ? GenerateNumber(ctx, f.kind) : number;
+  Modu record = NewRecord<Modu>(ctx, f.kind, name, number);
   ctx.diag.trace(f.addTrace, record.number, record.name.c_str());
   (ctx.inst.*f.list).push_back(std::move(record));
   return 1;

@@ -114,10 +114,7 @@ int AddPerc(FileContext& ctx, const std::optional<std::string>& name, int number
     ctx.diag.errorLine("Error: Already Have Drum Table!\n");
     return 0;
   }
-  Perc perc;
-  perc.name = name ? *name : GenerateName(ctx, kPerc);
-  perc.where = HeaderLocation(ctx);
-  perc.number = number < 0 ? GenerateNumber(ctx, kPerc) : number;
+  Perc perc = NewRecord<Perc>(ctx, kPerc, name, number);
   ctx.diag.trace("Added Drum Table.\n");
   ctx.inst.DrumTable = std::move(perc);
   return 1;

@@ -21,10 +21,7 @@ constexpr KindInfo kWave{".WAVE",
 }  // namespace
 
 int AddWave(FileContext& ctx, const std::optional<std::string>& name, int number) {
-  Wave wave;
-  wave.name = name ? *name : GenerateName(ctx, kWave);
-  wave.where = HeaderLocation(ctx);
-  wave.number = number < 0 ? GenerateNumber(ctx, kWave) : number;
+  Wave wave = NewRecord<Wave>(ctx, kWave, name, number);
   ctx.diag.trace("Adding Wave %d [%s]\n", wave.number, wave.name.c_str());
   ctx.inst.waves.push_back(std::move(wave));
   return 1;
