@@ -4,11 +4,14 @@
 //   input/     files copied into a fresh working directory (the song, includes)
 //   words      the command-line words, one per line (default: song.mml)
 //   setup      optional shell script run in the working directory first
+//   skip-if    optional shell script run after setup; when it succeeds the
+//              case is skipped, with the script's text as the reason
 //   expect/    stdout, status, and every file the run must leave behind
 //   asm        optional: "fails" when the output is meant not to assemble,
 //              "skip" when it is not to be assembled at all
-// After the run the working directory must hold exactly the input files and
-// the expected files, each byte for byte. Output of a run that compiled is
+// After the run the working directory must hold exactly the input files (those
+// of input/ and whatever setup made: files, FIFOs, symbolic links), unchanged,
+// and the expected files, each byte for byte. Output of a run that compiled is
 // assembled with asmcheck, and the page sizes it reports are checked against
 // the counted lines of each page.
 #include <gtest/gtest.h>
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -65,6 +69,45 @@ std::set<std::string> filesUnder(const fs::path& dir) {
       names.insert(e.path().lexically_relative(dir).string());
   }
   return names;
+}
+
+// What a file in the working directory was before the run, to tell that the
+// run left it alone.
+struct Before {
+  fs::file_type type = fs::file_type::none;
+  std::string target;  // of a symbolic link
+  std::uintmax_t size = 0;
+  fs::file_time_type written;
+};
+
+std::map<std::string, Before> snapshot(const fs::path& dir) {
+  std::map<std::string, Before> files;
+  for (const auto& name : filesUnder(dir)) {
+    const fs::path p = dir / name;
+    Before b;
+    b.type = fs::symlink_status(p).type();
+    if (b.type == fs::file_type::symlink) b.target = fs::read_symlink(p).string();
+    if (b.type == fs::file_type::regular) {
+      b.size = fs::file_size(p);
+      b.written = fs::last_write_time(p);
+    }
+    files[name] = b;
+  }
+  return files;
+}
+
+// Why a file differs from what it was, or empty when it is the same.
+std::string changed(const fs::path& p, const Before& b) {
+  std::error_code ec;
+  const auto type = fs::symlink_status(p, ec).type();
+  if (type == fs::file_type::not_found) return "was removed";
+  if (type != b.type) return "changed its type";
+  if (type == fs::file_type::symlink && fs::read_symlink(p).string() != b.target)
+    return "points elsewhere";
+  if (type == fs::file_type::regular &&
+      (fs::file_size(p) != b.size || fs::last_write_time(p) != b.written))
+    return "was written";
+  return "";
 }
 
 struct RunResult {
@@ -144,12 +187,12 @@ TEST_P(Case, MatchesExpectedOutput) {
   const fs::path work = tmpl;
   if (fs::exists(source / "input"))
     fs::copy(source / "input", work, fs::copy_options::recursive);
-  const auto inputs = filesUnder(source / "input");
-
   if (fs::exists(source / "setup")) {
     std::string cmd = "cd '" + work.string() + "' && sh '" + (source / "setup").string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "setup failed";
   }
+  const auto copied = filesUnder(source / "input");
+  const auto inputs = snapshot(work);
   if (fs::exists(source / "skip-if")) {
     std::string cmd = "cd '" + work.string() + "' && sh '" + (source / "skip-if").string() + "'";
     if (std::system(cmd.c_str()) == 0) {
@@ -181,9 +224,12 @@ TEST_P(Case, MatchesExpectedOutput) {
     const std::string want = readFile(expect / name), have = readFile(got);
     EXPECT_EQ(want, have) << name << ": " << firstDifference(want, have);
   }
-  for (const auto& name : filesUnder(work)) {
+  for (const auto& name : filesUnder(work))
     EXPECT_TRUE(inputs.count(name) || expected.count(name)) << "unexpected file " << name;
-    if (inputs.count(name) && !expected.count(name) && fs::is_regular_file(work / name)) {
+  for (const auto& [name, before] : inputs) {
+    if (expected.count(name)) continue;
+    EXPECT_EQ(changed(work / name, before), "") << "input " << name;
+    if (copied.count(name) && fs::is_regular_file(work / name)) {
       EXPECT_EQ(readFile(source / "input" / name), readFile(work / name))
           << "input " << name << " was changed";
     }
