@@ -1,0 +1,108 @@
+// libFuzzer target: one whole run of the compiler, in process, on files held
+// in memory.
+//
+// The input is split into parts at every line that is exactly "%%" (the
+// bytes "%%\n" at the start of the input or right after a line feed):
+//
+//   part 1       the source, read as "song.mml"
+//   part 2       the command-line words, one per line (a NUL also ends a
+//                word), at most 16; without this part the words are
+//                "song.mml"
+//   parts 3..6   further files: the first line is the file's name, the rest
+//                its contents (for .INCLUDE, or as sources named by words)
+//
+// Everything after the sixth part stays in the sixth file. A plain song is
+// therefore a valid input on its own, which is what the seed corpus holds.
+//
+// A file that includes itself twice is read 2^16 times, by the rules of the
+// language; so that such inputs do not read as hangs, the file system refuses
+// to open more than 64 files in one run (the program then reports an include
+// it cannot open, which is a path worth fuzzing too).
+//
+// Besides what the sanitizers catch (memory errors, undefined behaviour,
+// leaks) the target traps when the exit status is not 0 or 1.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/diag.h"
+#include "core/files.h"
+#include "front/process_file.h"
+
+namespace {
+
+constexpr std::size_t kMaxWords = 16;
+constexpr std::size_t kMaxParts = 6;
+constexpr int kMaxOpens = 64;
+
+// Memory files, with a bound on the number of opens for reading.
+class BoundedFileSystem final : public sonabrix::FileSystem {
+ public:
+  sonabrix::MemoryFileSystem files;
+
+  std::unique_ptr<sonabrix::InputFile> openRead(const std::string& name) override {
+    if (++opens_ > kMaxOpens) return nullptr;
+    return files.openRead(name);
+  }
+  std::unique_ptr<sonabrix::OutputFile> openWrite(const std::string& name) override {
+    return files.openWrite(name);
+  }
+  sonabrix::FileId identify(const std::string& name) override { return files.identify(name); }
+
+ private:
+  int opens_ = 0;
+};
+
+std::vector<std::string_view> splitParts(std::string_view data) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (std::size_t k = 0; k + 3 <= data.size() && parts.size() + 1 < kMaxParts; ++k) {
+    if ((k == 0 || data[k - 1] == '\n') && data.compare(k, 3, "%%\n") == 0) {
+      parts.push_back(data.substr(start, k - start));
+      start = k + 3;
+      k += 2;
+    }
+  }
+  parts.push_back(data.substr(start));
+  return parts;
+}
+
+std::vector<std::string> splitWords(std::string_view text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text) {
+    if (c == '\n' || c == '\0') {
+      words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+    if (words.size() == kMaxWords) return words;
+  }
+  if (!word.empty()) words.push_back(word);
+  return words;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const auto parts = splitParts(std::string_view(reinterpret_cast<const char*>(data), size));
+  BoundedFileSystem fs;
+  fs.files.inputs["song.mml"] = std::string(parts[0]);
+  std::vector<std::string> words{"song.mml"};
+  if (parts.size() > 1) words = splitWords(parts[1]);
+  for (std::size_t k = 2; k < parts.size(); ++k) {
+    const std::string_view file = parts[k];
+    const std::size_t eol = file.find('\n');
+    const std::string name(file.substr(0, eol));
+    if (!name.empty())
+      fs.files.inputs[name] = eol == std::string_view::npos ? std::string() : std::string(file.substr(eol + 1));
+  }
+  sonabrix::StringSink out;
+  const int status = sonabrix::front::RunCommandLine(words, fs, out);
+  if (status != 0 && status != 1) __builtin_trap();
+  return 0;
+}
