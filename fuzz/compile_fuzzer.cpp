@@ -9,10 +9,12 @@
 //                word), at most 16; without this part the words are
 //                "song.mml"
 //   parts 3..6   further files: the first line is the file's name, the rest
-//                its contents (for .INCLUDE, or as sources named by words)
+//                its contents (for .INCLUDE, or as sources named by words);
+//                a part without a name or without a line feed is left out
 //
-// Everything after the sixth part stays in the sixth file. A plain song is
-// therefore a valid input on its own, which is what the seed corpus holds.
+// Separators after the sixth part are part of the sixth file. A plain song is
+// a whole input by itself (the source, compiled with the default words); the
+// seed corpus holds such songs and framed inputs made from end-to-end cases.
 //
 // A file that includes itself twice is read 2^16 times, by the rules of the
 // language; so that such inputs do not read as hangs, the file system refuses
@@ -97,9 +99,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (std::size_t k = 2; k < parts.size(); ++k) {
     const std::string_view file = parts[k];
     const std::size_t eol = file.find('\n');
-    const std::string name(file.substr(0, eol));
-    if (!name.empty())
-      fs.files.inputs[name] = eol == std::string_view::npos ? std::string() : std::string(file.substr(eol + 1));
+    if (eol == 0 || eol == std::string_view::npos) continue;  // a file needs a name and a line end
+    fs.files.inputs[std::string(file.substr(0, eol))] = std::string(file.substr(eol + 1));
   }
   sonabrix::StringSink out;
   const int status = sonabrix::front::RunCommandLine(words, fs, out);

@@ -87,6 +87,8 @@ struct Words {
   std::vector<std::string> words;
 };
 
+void PrintTo(const Words& w, std::ostream* os) { *os << w.name; }
+
 class SameOutput : public ::testing::TestWithParam<Words> {};
 
 TEST_P(SameOutput, EveryRunEverywhere) {
