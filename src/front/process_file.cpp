@@ -2,6 +2,8 @@
 
 #include <climits>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "front/file_names.h"
 #include "instruments/freq.h"
@@ -34,9 +36,15 @@ void writeTables(FileContext& ctx) {
 
 int compile(FileContext& ctx, const std::string& name) {
   const std::string outputName = OutputFileName(name);
-  if (outputName == name || ctx.run.fs.identify(outputName) == ctx.run.fs.identify(name)) {
-    ctx.diag.print("Error: Output [%s] Would Overwrite The Source\n", outputName.c_str());
-    return 0;
+  // No file the run may write can be the source, by its name or through a link.
+  std::vector<std::string> outputs{outputName, SecondPageName(outputName)};
+  if (!ctx.opt.gen_header) outputs.emplace_back(setup::kSetupName);
+  const FileId source = ctx.run.fs.identify(name);
+  for (const std::string& output : outputs) {
+    if (output == name || ctx.run.fs.identify(output) == source) {
+      ctx.diag.print("Error: Output [%s] Would Overwrite The Source\n", output.c_str());
+      return 0;
+    }
   }
   reader::Reader& r = ctx.reader;
   if (!r.open(name)) {

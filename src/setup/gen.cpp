@@ -10,8 +10,6 @@ namespace sonabrix::setup {
 
 namespace {
 
-constexpr const char* kSetupName = "sngInit.c";
-
 // The inner lines of the comment frame; the empty entries are border lines.
 constexpr std::array<const char*, 16> kFrame = {
     nullptr,

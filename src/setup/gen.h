@@ -8,6 +8,9 @@
 
 namespace sonabrix::setup {
 
+// The set-up file, written in the current directory.
+inline constexpr const char* kSetupName = "sngInit.c";
+
 // The set-up file's text for the current song.
 std::string GenText(FileContext& ctx, int bank);
 // Writes sngInit.c; false (after its message) on a write error. A file that
