@@ -2,6 +2,9 @@
 // line front end, and one made fresh for each source file.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/diag.h"
 #include "core/emitter.h"
 #include "core/files.h"
@@ -31,6 +34,8 @@ struct RunContext {
   Options opt;
   Diag diag;
   Counters counters;
+  // Every source file named on the command line: no output may replace one.
+  std::vector<std::string> sources;
 };
 
 struct FileContext {
@@ -53,5 +58,12 @@ struct FileContext {
   instruments::Instruments inst;
   int theTempo = 0;
 };
+
+// The current line, column 1: where a header line stands.
+inline Location HeaderLocation(const FileContext& ctx) {
+  Location where;
+  ctx.reader.location(where, true);
+  return where;
+}
 
 }  // namespace sonabrix

@@ -77,6 +77,7 @@ void Emitter::notify(ItemKind kind, std::string_view name, std::string_view text
     item.value = value;
     item.page = page_;
     item.offset = pageOffset_;
+    item.origin = origin_;
     if (opt_.hdrName && !name.empty() && kind != ItemKind::Byte && kind != ItemKind::Text) {
       scratch_.assign(*opt_.hdrName);
       scratch_.push_back('_');
@@ -196,6 +197,10 @@ void Emitter::split() {
 }
 
 void Emitter::OutputHeader() {
+  const Location* origin = origin_;
+  origin_ = &kNoSourceLine;
+  Owner owner = owner_;
+  owner_ = {Owner::Header, "", "hdr"};
   Text(";----------header-----------\n");
   OutputLabelCR("hdr");
   for (const char* name : {"TRACK_IX", "PITCH_IX", "FREQ_IX", "MODU_IX", "DRUM_TAB"})
@@ -209,6 +214,8 @@ void Emitter::OutputHeader() {
   }
   OutputReference("WAVE_BASE");
   Text(";--------end header ---------\n");
+  origin_ = origin;
+  owner_ = std::move(owner);
 }
 
 }  // namespace sonabrix

@@ -32,6 +32,10 @@ enum class ItemKind : unsigned char {
   Text,     // comment or blank line
 };
 
+// The origin of what the compiler writes of its own accord (TEMPO, TRACK_IX,
+// the song header ...): no source line caused it. Its line is 0.
+inline const Location kNoSourceLine{};
+
 struct Item {
   ItemKind kind = ItemKind::Text;
   std::string_view name;
@@ -39,6 +43,9 @@ struct Item {
   int value = 0;
   int page = 1;    // 1 or 2
   int offset = 0;  // bytes before this item on its page
+  // The source line that caused the item when it is not the line being read
+  // (a table entry points at its record's header line); null otherwise.
+  const Location* origin = nullptr;
 };
 
 // Who is writing: lets the size report sum bytes by track, channel, macro or table.
@@ -99,6 +106,8 @@ class Emitter {
   int page() const { return page_; }
 
   void setOwner(Owner owner) { owner_ = std::move(owner); }
+  // The source line the next items come from, when not the line being read.
+  void setOrigin(const Location* origin) { origin_ = origin; }
   const Owner& owner() const { return owner_; }
   void addObserver(ItemObserver* observer) { observers_.push_back(observer); }
 
@@ -125,6 +134,7 @@ class Emitter {
   int pageOffset_ = 0;  // bytes on the current page
   std::string scratch_;
   Owner owner_;
+  const Location* origin_ = nullptr;
   std::vector<ItemObserver*> observers_;
 };
 

@@ -10,15 +10,6 @@ std::string OutputFileName(const std::string& source) {
   return source.substr(0, cut) + ".asm";
 }
 
-std::string SecondPageName(const std::string& firstPage) {
-  std::string name = firstPage;
-  if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".asm") == 0)
-    name.insert(name.size() - 4, "2");
-  else
-    name += "2";
-  return name;
-}
-
 std::string BesideFirstPage(const std::string& firstPage, const char* ext) {
   std::string name = firstPage;
   if (name.size() >= 4 && name.compare(name.size() - 4, 4, ".asm") == 0)

@@ -3,6 +3,7 @@
 #include <climits>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "front/file_names.h"
@@ -10,6 +11,9 @@
 #include "instruments/modu.h"
 #include "instruments/perc.h"
 #include "instruments/wave.h"
+#include "observers/label_checks.h"
+#include "observers/listing.h"
+#include "observers/size_report.h"
 #include "reader/sections.h"
 #include "setup/gen.h"
 #include "song/tables.h"
@@ -34,18 +38,28 @@ void writeTables(FileContext& ctx) {
   song::DumpTables(ctx);
 }
 
+// Names of the pages written for the file.
+std::vector<std::string> pageNames(const Emitter& out) {
+  std::vector<std::string> pages{out.outputName()};
+  if (out.outputName2()) pages.push_back(*out.outputName2());
+  return pages;
+}
+
+// An output that would be the source itself (by name or as the same file).
+bool overwritesSource(FileContext& ctx, const std::string& output, const std::string& source) {
+  if (output != source && !(ctx.run.fs.identify(output) == ctx.run.fs.identify(source)))
+    return false;
+  ctx.diag.print("Error: Output [%s] Would Overwrite The Source\n", output.c_str());
+  return true;
+}
+
 int compile(FileContext& ctx, const std::string& name) {
   const std::string outputName = OutputFileName(name);
-  // No file the run may write can be the source, by its name or through a link.
-  std::vector<std::string> outputs{outputName, SecondPageName(outputName)};
-  if (!ctx.opt.gen_header) outputs.emplace_back(setup::kSetupName);
-  const FileId source = ctx.run.fs.identify(name);
-  for (const std::string& output : outputs) {
-    if (output == name || ctx.run.fs.identify(output) == source) {
-      ctx.diag.print("Error: Output [%s] Would Overwrite The Source\n", output.c_str());
-      return 0;
-    }
-  }
+  const std::string listingName = BesideFirstPage(outputName, ".lst");
+  if (overwritesSource(ctx, outputName, name)) return 0;
+  if (overwritesSource(ctx, BesideFirstPage(outputName, "2.asm"), name)) return 0;
+  if (ctx.opt.listing && overwritesSource(ctx, listingName, name)) return 0;
+  if (!ctx.opt.gen_header && overwritesSource(ctx, setup::kSetupName, name)) return 0;
   reader::Reader& r = ctx.reader;
   if (!r.open(name)) {
     ctx.diag.print("Error Opening %s\n", name.c_str());
@@ -61,15 +75,51 @@ int compile(FileContext& ctx, const std::string& name) {
     ctx.diag.print("Error Opening Output [%s]\n", outputName.c_str());
     return 0;
   }
+  observers::LabelChecks labels(ctx.reader);
+  ctx.out.addObserver(&labels);
+  observers::SizeReport sizes;
+  if (ctx.opt.stats) ctx.out.addObserver(&sizes);
+  std::unique_ptr<observers::Listing> listing;
+  if (ctx.opt.listing) {
+    auto file = ctx.run.fs.openWrite(listingName);
+    if (!file) {
+      ctx.diag.print("Error Opening Output [%s]\n", listingName.c_str());
+      ctx.out.finish();
+      return 0;
+    }
+    listing = std::make_unique<observers::Listing>(std::move(file), name, ctx.opt.BankNumber);
+    ctx.out.addObserver(listing.get());
+    r.setLineObserver(listing.get());
+    listing->line(r);  // the first line was read before the listing began
+  }
+  auto finishListing = [&]() {
+    if (!listing) return true;
+    r.setLineObserver(nullptr);
+    if (listing->finish(pageNames(ctx.out))) return true;
+    ctx.diag.print("Error Writing Output [%s]\n", listingName.c_str());
+    return false;
+  };
+
   if (ctx.opt.gen_header) ctx.out.OutputHeader();
   if (!reader::ProcessSections(ctx)) {
     ctx.diag.print("Error Processing File [%s]\n", r.inputName().c_str());
     ctx.out.finish();
+    finishListing();
     return 0;
   }
+  if (listing) listing->beginTables();
   writeTables(ctx);
+  labels.report(ctx.diag);
+  if (ctx.opt.stats) sizes.report(ctx.diag, name, pageNames(ctx.out), ctx.opt.BankNumber);
   // The pages are complete before the set-up file that includes them is written.
-  if (!ctx.out.finish()) return 0;
+  bool pagesOk = ctx.out.finish();
+  if (!finishListing() || !pagesOk) return 0;
+  if (!ctx.opt.gen_header) {
+    // The set-up file must not replace a song of this run or a file it included.
+    for (const std::vector<std::string>* names : {&std::as_const(ctx.run.sources), &r.included()})
+      for (const std::string& other : *names)
+        if (overwritesSource(ctx, setup::kSetupName, other)) return 0;
+  }
   if (!ctx.opt.gen_header && !setup::Gen(ctx, ctx.opt.BankNumber)) return 0;
   return 1;
 }
@@ -128,7 +178,7 @@ int bankNumber(const std::string& text) {
 
 void printHelp(RunContext& run) {
   run.diag.print(
-      "Useage: sonabrix [options] <file> [[options] <file> ...]\n"
+      "Usage: sonabrix [options] <file> [[options] <file> ...]\n"
       "Compiles MML songs into PC Engine sound driver data: FILE.asm (and FILE2.asm\n"
       "when the song needs a second bank) and sngInit.c. Options apply to the files\n"
       "named after them.\n"
@@ -138,8 +188,39 @@ void printHelp(RunContext& run) {
       "  -h=NAME        as -h, and prefix every label with NAME_\n"
       "  -bN            place the song in banks N and N+1 (default 9)\n"
       "  --locations    show FILE:LINE:COLUMN: before messages about a source line\n"
+      "  --listing      write FILE.lst: each source line with the bytes it produced\n"
+      "  --stats        print a size report after each file\n"
       "  --help         print this summary\n"
       "  --version      print the program's version\n");
+}
+
+// Applies an option word; false when the word is a file name. With apply
+// false it only tells which words are options.
+bool option(RunContext& run, const std::string& word, bool apply) {
+  Options& opt = run.opt;
+  Options ignored;
+  Options& o = apply ? opt : ignored;
+  if (word == "-v") {
+    o.verbose = 1;
+  } else if (word == "-s") {
+    o.verbose = 0;
+    o.silent = 1;
+  } else if (word.rfind("-h", 0) == 0) {
+    o.gen_header = 1;
+    checkHeader(o, word.substr(2));
+  } else if (word.rfind("-b", 0) == 0) {
+    o.BankNumber = bankNumber(word.substr(2));
+    if (apply) run.diag.print("Changing to bank %d\n", o.BankNumber);
+  } else if (word == "--locations") {
+    o.locations = true;
+  } else if (word == "--listing") {
+    o.listing = true;
+  } else if (word == "--stats") {
+    o.stats = true;
+  } else {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -149,38 +230,28 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
   Options& opt = run.opt;
   opt.verbose = 0;
   opt.BankNumber = 9;
-  int status = 0;
   if (words.empty()) {
     run.diag.print("Useage: sonabrix <file>\n");
     return 1;
   }
+  for (const std::string& word : words) {
+    if (word == "--help" || word == "--version") {
+      if (word == "--help")
+        printHelp(run);
+      else
+        run.diag.print("sonabrix 2.4.2 Alpha\n");
+      return 0;
+    }
+    if (!option(run, word, false)) run.sources.push_back(word);
+  }
+  int status = 0;
   try {
     for (const std::string& word : words) {
-      if (word == "-v") {
-        opt.verbose = 1;
-      } else if (word == "-s") {
-        opt.verbose = 0;
-        opt.silent = 1;
-      } else if (word.rfind("-h", 0) == 0) {
-        opt.gen_header = 1;
-        checkHeader(opt, word.substr(2));
-      } else if (word.rfind("-b", 0) == 0) {
-        opt.BankNumber = bankNumber(word.substr(2));
-        run.diag.print("Changing to bank %d\n", opt.BankNumber);
-      } else if (word == "--help") {
-        printHelp(run);
-        return 0;
-      } else if (word == "--version") {
-        run.diag.print("sonabrix 2.4.2 Alpha\n");
-        return 0;
-      } else if (word == "--locations") {
-        opt.locations = true;
-      } else {
-        if (!opt.silent) disclaimer(run);
-        if (!ProcessFile(run, word)) {
-          run.diag.print("Error Processing file %s\n", word.c_str());
-          status = 1;
-        }
+      if (option(run, word, true)) continue;
+      if (!opt.silent) disclaimer(run);
+      if (!ProcessFile(run, word)) {
+        run.diag.print("Error Processing file %s\n", word.c_str());
+        status = 1;
       }
     }
   } catch (const PageLimitAbort&) {

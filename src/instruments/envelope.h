@@ -58,6 +58,7 @@ void ReadValueList(FileContext& ctx, ValueList list, Store store) {
   int c = r.NextInputChar();
   while (c != 0 && c != -1) {
     if (!skipBlanks(r, c)) return;
+    r.markCommand();
     if (reader::isDigit(c) || c == '+' || c == '-') {
       r.ReplaceInputChar(c);
       int value = r.GetIntValue();

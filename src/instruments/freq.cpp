@@ -50,6 +50,7 @@ void lowHigh(Emitter& out, int value) {
 int AddFreq(FileContext& ctx, const std::optional<std::string>& name, int number) {
   Freq freq;
   freq.name = name ? *name : GenerateName(ctx, kFreq);
+  freq.where = HeaderLocation(ctx);
   freq.number = number < 0 ? GenerateNumber(ctx, kFreq) : number;
   ctx.diag.trace("Adding Frequency %d [%s]\n", freq.number, freq.name.c_str());
   ctx.inst.freqs.push_back(std::move(freq));
@@ -136,6 +137,7 @@ int ProcessFreqData(FileContext& ctx) {
   while (c != 0 && c != -1) {
     if (!skipBlanks(r, c)) break;
     ctx.diag.trace("Pre-Switch: ch = %c\n", c);
+    r.markCommand();
     switch (c) {
       case 'R': case 'r': ProcessFreqRel(ctx); break;
       case 'L': case 'l': ProcessFreqLevel(ctx); break;
@@ -152,10 +154,12 @@ int DumpFreqInfo(FileContext& ctx) {
   if (freqs.empty()) return 1;
   Emitter& out = ctx.out;
   out.setOwner({Owner::Table, "", "FREQ_TAB"});
+  out.setOrigin(&kNoSourceLine);
   out.OutputLabelCR("FREQ_TAB");
   char comment[32];
   for (const Freq& freq : freqs) {
     out.setOwner({Owner::Table, "FREQ_TAB", freq.name});
+    out.setOrigin(&freq.where);
     out.OutputLabel(freq.name);
     std::snprintf(comment, sizeof comment, "\t\t\t\t\t;%d\n", freq.number);
     out.Text(comment);
@@ -176,6 +180,7 @@ int DumpFreqInfo(FileContext& ctx) {
     out.TableByte(TableForm::OneTab, 0xFF);
     out.Text(";---- end " + freq.name + " -----\n");
   }
+  out.setOrigin(nullptr);
   out.Text(";----END FREQ_TAB----\n\n");
   return 1;
 }
@@ -183,12 +188,18 @@ int DumpFreqInfo(FileContext& ctx) {
 int dumpFreqIndex(FileContext& ctx) {
   Emitter& out = ctx.out;
   out.setOwner({Owner::Table, "", "FREQ_IX"});
+  out.setOrigin(&kNoSourceLine);
   if (ctx.inst.freqs.empty()) {
     out.Equate("FREQ_IX", "\t\t=\t\t$0000\n");
+    out.setOrigin(nullptr);
     return 1;
   }
   out.OutputLabelCR("FREQ_IX");
-  for (const Freq& freq : ctx.inst.freqs) out.OutputReference(freq.name);
+  for (const Freq& freq : ctx.inst.freqs) {
+    out.setOrigin(&freq.where);
+    out.OutputReference(freq.name);
+  }
+  out.setOrigin(nullptr);
   out.Text(";----END FREQ_IX----\n\n");
   return 1;
 }

@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "core/diag.h"
+
 namespace sonabrix::instruments {
 
 struct Wave {
   std::string name;
   int number = 0;
+  Location where;  // its header line
   std::array<int, 32> data{};
   int count = 0;
   bool tooManyReported = false;
@@ -29,6 +32,7 @@ struct FreqLevel {
 struct Freq {
   std::string name;
   int number = 0;
+  Location where;  // its header line
   bool hasRelease = false;
   int release = 0;
   std::vector<FreqLevel> levels;
@@ -38,6 +42,7 @@ struct Freq {
 struct Modu {
   std::string name;
   int number = 0;
+  Location where;  // its header line
   std::array<int, 85> data{};
   int count = 0;
   bool tooManyReported = false;
@@ -47,6 +52,7 @@ using Pitch = Modu;
 struct Perc {
   std::string name;
   int number = 0;
+  Location where;  // its header line
   int highestEntry = 0;
   int currentEntry = 0;
   std::array<std::array<int, 80>, 12> items{};

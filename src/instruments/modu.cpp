@@ -54,6 +54,7 @@ constexpr Family kPitch{{".PITCH", "Processing Pitch Section:", true, false,
 int add(FileContext& ctx, const Family& f, const std::optional<std::string>& name, int number) {
   Modu record;
   record.name = name ? *name : GenerateName(ctx, f.kind);
+  record.where = HeaderLocation(ctx);
   record.number = number < 0 ? GenerateNumber(ctx, f.kind) : number;
   ctx.diag.trace(f.addTrace, record.number, record.name.c_str());
   (ctx.inst.*f.list).push_back(std::move(record));
@@ -78,11 +79,13 @@ int dump(FileContext& ctx, const Family& f) {
   if (list.empty()) return 1;
   Emitter& out = ctx.out;
   out.setOwner({Owner::Table, "", f.table});
+  out.setOrigin(&kNoSourceLine);
   out.OutputLabelCR(f.table);
   char comment[32];
   for (const Modu& record : list) {
     if (record.count <= 0) continue;
     out.setOwner({Owner::Table, f.table, record.name});
+    out.setOrigin(&record.where);
     out.OutputLabel(record.name);
     std::snprintf(comment, sizeof comment, f.entryComment, record.number);
     out.Text(comment);
@@ -91,6 +94,7 @@ int dump(FileContext& ctx, const Family& f) {
     out.TableByte(TableForm::OneTab, 0x80);
     out.Text(";----- end " + record.name + " ----\n");
   }
+  out.setOrigin(nullptr);
   out.Text(f.tableEnd);
   return 1;
 }
@@ -99,14 +103,20 @@ int dumpIndex(FileContext& ctx, const Family& f) {
   const auto& list = ctx.inst.*f.list;
   Emitter& out = ctx.out;
   out.setOwner({Owner::Table, "", f.index});
+  out.setOrigin(&kNoSourceLine);
   if (list.empty()) {
     if (*f.noIndex) out.Text(f.noIndex);
     out.Equate(f.index, "\t\t=\t\t$0000\n");
+    out.setOrigin(nullptr);
     return 1;
   }
   out.OutputLabelCR(f.index);
-  for (const Modu& record : list)
-    if (record.count > 0) out.OutputReference(record.name);
+  for (const Modu& record : list) {
+    if (record.count <= 0) continue;
+    out.setOrigin(&record.where);
+    out.OutputReference(record.name);
+  }
+  out.setOrigin(nullptr);
   out.Text(f.indexEnd);
   return 1;
 }

@@ -116,6 +116,7 @@ int AddPerc(FileContext& ctx, const std::optional<std::string>& name, int number
   }
   Perc perc;
   perc.name = name ? *name : GenerateName(ctx, kPerc);
+  perc.where = HeaderLocation(ctx);
   perc.number = number < 0 ? GenerateNumber(ctx, kPerc) : number;
   ctx.diag.trace("Added Drum Table.\n");
   ctx.inst.DrumTable = std::move(perc);
@@ -149,8 +150,9 @@ int getDrumNote(FileContext& ctx) {
     ctx.diag.warning("Error :Missing ':'\n");
     return entry;
   }
+  // After the accidental only ':' or the line's end close the note quietly.
   c = r.NextInputChar();
-  if (c != ':' && c != 0 && c != -1) {
+  if (c != ':' && c != 0) {
     ctx.diag.warning("Error :Missing ':'\n");
     r.ReplaceInputChar(c);
   }
@@ -191,6 +193,7 @@ int ProcessPercData(FileContext& ctx) {
   c = r.NextInputChar();
   while (c != 0 && c != -1) {
     if (!skipBlanks(r, c)) return 1;
+    r.markCommand();
     switch (c) {
       case 'E': case 'e': numericItem(ctx, Numeric::Envelope); break;
       case 'N': case 'n': numericItem(ctx, Numeric::Noise); break;
@@ -209,6 +212,7 @@ int DumpPerc(FileContext& ctx) {
   const Perc& perc = *ctx.inst.DrumTable;
   Emitter& out = ctx.out;
   out.setOwner({Owner::Table, "", "DRUM_TAB"});
+  out.setOrigin(&perc.where);
   out.Text(";--------percussion-----------\n");
   char label[16];
   for (int e = 0; e < kEntries; ++e) {
@@ -224,6 +228,7 @@ int DumpPerc(FileContext& ctx) {
     out.TableByte(TableForm::OneTab, 0xF0);
   }
   out.Text(";--------end percussion-----------\n");
+  out.setOrigin(nullptr);
   return 1;
 }
 
@@ -231,15 +236,20 @@ int DumpPercIndex(FileContext& ctx) {
   Emitter& out = ctx.out;
   out.setOwner({Owner::Table, "", "DRUM_TAB"});
   if (!ctx.inst.DrumTable) {
+    out.setOrigin(&kNoSourceLine);
     out.Equate("DRUM_TAB", "\t\t=\t\t$0000\n");
+    out.setOrigin(nullptr);
     return 1;
   }
+  out.setOrigin(&kNoSourceLine);
   out.OutputLabelCR("DRUM_TAB");
+  out.setOrigin(&ctx.inst.DrumTable->where);
   char label[16];
   for (int k = 0; k < kEntries; ++k) {
     std::snprintf(label, sizeof label, "perc%.3d", (k + 3) % kEntries);
     out.OutputReference(label);
   }
+  out.setOrigin(nullptr);
   return 1;
 }
 

@@ -23,6 +23,7 @@ constexpr KindInfo kWave{".WAVE",
 int AddWave(FileContext& ctx, const std::optional<std::string>& name, int number) {
   Wave wave;
   wave.name = name ? *name : GenerateName(ctx, kWave);
+  wave.where = HeaderLocation(ctx);
   wave.number = number < 0 ? GenerateNumber(ctx, kWave) : number;
   ctx.diag.trace("Adding Wave %d [%s]\n", wave.number, wave.name.c_str());
   ctx.inst.waves.push_back(std::move(wave));
@@ -55,17 +56,20 @@ int DumpWaves(FileContext& ctx) {
   if (waves.empty()) return 1;
   Emitter& out = ctx.out;
   out.setOwner({Owner::Table, "", "WAVE_TAB"});
+  out.setOrigin(&kNoSourceLine);
   out.OutputLabelCR("WAVE_TAB");
   char comment[32];
   for (const Wave& wave : waves) {
     if (wave.count <= 0) continue;
     out.setOwner({Owner::Table, "WAVE_TAB", wave.name});
+    out.setOrigin(&wave.where);
     out.OutputLabel(wave.name);
     std::snprintf(comment, sizeof comment, "\t\t\t\t\t;%d\n", wave.number);
     out.Text(comment);
     for (int sample : wave.data) out.TableByte(TableForm::TwoTabs, sample);
     out.Text(";----- end " + wave.name + " ----\n");
   }
+  out.setOrigin(nullptr);
   out.Text(";-----end WAVE_TAB -----\n\n");
   return 1;
 }
@@ -74,6 +78,7 @@ int DumpWaveTab(FileContext& ctx) {
   const auto& waves = ctx.inst.waves;
   Emitter& out = ctx.out;
   out.setOwner({Owner::Table, "", "WAVE_BASE"});
+  out.setOrigin(&kNoSourceLine);
   const Wave* first = nullptr;
   for (const Wave& wave : waves) {
     if (wave.count > 0) {
@@ -88,8 +93,13 @@ int DumpWaveTab(FileContext& ctx) {
     if (ctx.opt.hdrName) value += *ctx.opt.hdrName + "_";
     value += first->name + "\n";
     out.Equate("WAVE_BASE", value);
-    for (const Wave& wave : waves)
-      if (wave.count > 0) out.OutputReference(wave.name);
+    out.setOrigin(nullptr);
+    for (const Wave& wave : waves) {
+      if (wave.count <= 0) continue;
+      out.setOrigin(&wave.where);
+      out.OutputReference(wave.name);
+    }
+    out.setOrigin(&kNoSourceLine);
   }
   char rest[32];
   if (waves.empty())
@@ -97,6 +107,7 @@ int DumpWaveTab(FileContext& ctx) {
   else
     std::snprintf(rest, sizeof rest, "\t\t\t=\t\t%zu\n", waves.size());
   out.Equate("N_WAVES", rest);
+  out.setOrigin(nullptr);
   return 1;
 }
 

@@ -224,6 +224,7 @@ int ParseMMLLine(FileContext& ctx) {
   int c = r.NextInputChar();
   while (c != 0 && c != -1) {
     while (c != -1 && reader::isWS(c)) c = r.NextInputChar();
+    r.markCommand();
     if (ctx.diag.verbose()) {
       ctx.diag.print("At (%c)[%s]\n", c, rest(r));
       ctx.diag.print("*mmlChar = %c (%d)\n", c, c);

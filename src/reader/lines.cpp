@@ -49,6 +49,7 @@ bool Reader::open(const std::string& name) {
   if (!file) return false;
   current_ = makeStream(std::move(file), name);
   inputName_ = name;
+  included_.clear();
   InputBuffer[0] = 0;
   InputBufferNRead = InputBufferPosition = 0;
   InputAtEOF = 0;
@@ -62,6 +63,7 @@ void Reader::close() {
 
 int Reader::ReadALine() {
   InputBufferNRead = 0;
+  commandColumn_ = 0;
   Stream* s = current_.get();
   int n = 0;
   bool sawByte = false;
@@ -129,6 +131,7 @@ void Reader::ReadNextLine() {
       continue;
     }
     if (diag_.verbose()) dumpLine();
+    if (lineObserver_) lineObserver_->line(*this);
     return;
   }
 }
@@ -163,6 +166,7 @@ void Reader::swapFile(const char* text) {
   }
   suspended_.push_back(std::move(current_));
   current_ = makeStream(std::move(file), opened);
+  included_.push_back(opened);
   inputName_ = opened;
 }
 
@@ -199,7 +203,8 @@ void Reader::dumpLine() {
 
 int Reader::GetIntValue() {
   int c = NextInputChar();
-  while (isWS(c)) c = NextInputChar();
+  // -1 counts as white space, but it is the end of input (or a 0xFF byte): it stops the skip.
+  while (c != -1 && isWS(c)) c = NextInputChar();
   bool negative = false;
   if (c == '-') {
     negative = true;
@@ -226,11 +231,15 @@ bool Reader::location(Location& out, bool wholeLine) const {
   if (!current_) return false;
   out.file = inputName_;
   out.line = current_->lineNo;
-  int col = InputBufferPosition;
-  if (Pushback != -1 && col > 0) --col;  // the character given back is the one concerned
-  if (col < 1) col = 1;
-  out.column = wholeLine ? 1 : current_->colOffset + col;
-  if (wholeLine && current_->colOffset > 0) out.column = current_->colOffset + 1;
+  if (wholeLine) {
+    out.column = current_->colOffset + 1;
+  } else if (commandColumn_ > 0) {
+    out.column = commandColumn_;
+  } else {
+    int col = InputBufferPosition;
+    if (Pushback != -1 && col > 0) --col;  // the character given back is the one concerned
+    out.column = current_->colOffset + (col < 1 ? 1 : col);
+  }
   return true;
 }
 

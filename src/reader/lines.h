@@ -28,6 +28,15 @@ inline int toUpper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
 // Number of leading characters of text for which isWS holds.
 int skipWS(const char* text);
 
+class Reader;
+
+// Is told of every line the reader delivers (the listing).
+class LineObserver {
+ public:
+  virtual ~LineObserver() = default;
+  virtual void line(const Reader& reader) = 0;
+};
+
 class Reader final : public LocationSource {
  public:
   static constexpr int kLineMax = 255;
@@ -60,6 +69,8 @@ class Reader final : public LocationSource {
 
   const std::string& inputName() const { return inputName_; }
   int depth() const { return static_cast<int>(suspended_.size()); }
+  // Names of the files included so far, as they were opened.
+  const std::vector<std::string>& included() const { return included_; }
 
   // Where the reader stands, for located messages.
   bool location(Location& out, bool wholeLine) const override;
@@ -67,6 +78,10 @@ class Reader final : public LocationSource {
   int lineNumber() const { return current_ ? current_->lineNo : lastLine_; }
   int columnOffset() const { return current_ ? current_->colOffset : 0; }
   const std::string& fileName() const { return inputName_; }
+  // Marks the character just handed out as the start of the command that
+  // later messages about this line concern.
+  void markCommand() { commandColumn_ = columnOffset() + InputBufferPosition; }
+  void setLineObserver(LineObserver* observer) { lineObserver_ = observer; }
 
   // The line buffer and read state, as the parsers use them.
   char InputBuffer[kLineMax + 1] = {};
@@ -97,7 +112,10 @@ class Reader final : public LocationSource {
   std::unique_ptr<Stream> current_;
   std::vector<std::unique_ptr<Stream>> suspended_;  // the include stack
   std::string inputName_;
+  std::vector<std::string> included_;
   int lastLine_ = 0;
+  int commandColumn_ = 0;  // 0 when no command was marked on the current line
+  LineObserver* lineObserver_ = nullptr;
 };
 
 }  // namespace sonabrix::reader

@@ -23,31 +23,31 @@ int ProcessSections(FileContext& ctx) {
     if (isTrack(r)) {
       traceSection(ctx, "Track Line");
       if (!song::ProcessTrack(ctx)) {
-        ctx.diag.print("Error Parsing Track Section\n");
+        ctx.diag.errorLine("Error Parsing Track Section\n");
         result = 0;
       }
     } else if (isSubTrack(r)) {
       traceSection(ctx, "SubTrack Line");
       if (!song::ProcessSubTrack(ctx)) {
-        ctx.diag.print("Error Parsing SubTrack Section\n");
+        ctx.diag.errorLine("Error Parsing SubTrack Section\n");
         result = 0;
       }
     } else if (isWave(r)) {
       traceSection(ctx, "Wave Line");
       if (!instruments::ProcessWave(ctx)) {
-        ctx.diag.print("Error Processing Wave Data\n");
+        ctx.diag.errorLine("Error Processing Wave Data\n");
         result = 0;
       }
     } else if (isPercussion(r)) {
       traceSection(ctx, "Percussion Line");
       if (!instruments::ProcessPerc(ctx)) {
-        ctx.diag.print("Error Processing Percussion Data\n");
+        ctx.diag.errorLine("Error Processing Percussion Data\n");
         result = 0;
       }
     } else if (isEnvelope(r)) {
       traceSection(ctx, "Envelope Line");
       if (!instruments::ProcessEnvelope(ctx)) {
-        ctx.diag.print("Error Parsing Envelope Data\n");
+        ctx.diag.errorLine("Error Parsing Envelope Data\n");
         result = 0;
       }
     } else {

@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 #include <cstdio>
+#include <string>
 
 #include "song/tables.h"
 
@@ -29,6 +30,13 @@ constexpr std::array<const char*, 16> kFrame = {
     "  Happy music making!",
     nullptr,
 };
+
+constexpr bool frameTextsFit() {
+  for (const char* text : kFrame)
+    if (text && std::char_traits<char>::length(text) > 64) return false;
+  return true;
+}
+static_assert(frameTextsFit(), "a frame line holds at most 64 characters between /* and */");
 
 void genDisclaimer(std::string& f) {
   for (const char* text : kFrame) {
@@ -157,12 +165,13 @@ std::string GenText(FileContext& ctx, int bank) {
 }
 
 bool Gen(FileContext& ctx, int bank) {
-  std::string text = GenText(ctx, bank);
+  // Nothing of the file is worked out (no tempo, no traces) when it cannot be opened.
   auto file = ctx.run.fs.openWrite(kSetupName);
   if (!file) {
     ctx.diag.print("Error Opening sngInit.c\n");
     return true;
   }
+  std::string text = GenText(ctx, bank);
   bool ok = file->write(text.data(), text.size());
   ok = file->close() && ok;
   if (!ok) ctx.diag.print("Error Writing Output [%s]\n", kSetupName);

@@ -8,7 +8,7 @@
 
 namespace sonabrix::setup {
 
-// The set-up file, written in the current directory.
+// The set-up file, in the current directory.
 inline constexpr const char* kSetupName = "sngInit.c";
 
 // The set-up file's text for the current song.

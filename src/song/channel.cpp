@@ -68,6 +68,7 @@ int AddChannel(FileContext& ctx, const std::optional<std::string>& name, int num
   auto channel = std::make_unique<Channel>();
   if (number > 0 && t->channels[0]) *channel = *t->channels[0];
   channel->name = name ? *name : GenerateChannelName(ctx);
+  channel->where = HeaderLocation(ctx);
   slot = std::move(channel);
   t->currentChannel = number;
   return 1;
@@ -129,6 +130,8 @@ void endChannel(FileContext& ctx) {
 
 int ProcessDataLines(FileContext& ctx) {
   reader::Reader& r = ctx.reader;
+  Location last;  // the block's last line, which its end bytes belong to
+  const Location* endOrigin = nullptr;
   while (reader::isDirective(r) == reader::kDataLine) {
     if (isLabelLine(ctx)) {
       outputLabelLine(ctx);
@@ -144,9 +147,13 @@ int ProcessDataLines(FileContext& ctx) {
     } else {
       mml::ProcessMMLLine(ctx);
     }
+    last = HeaderLocation(ctx);
+    endOrigin = &last;
     r.ReadNextLine();
   }
+  ctx.out.setOrigin(endOrigin);
   endChannel(ctx);
+  ctx.out.setOrigin(nullptr);
   return 1;
 }
 
@@ -165,6 +172,9 @@ int ProcessChannels(FileContext& ctx) {
                    CurrentChannelNo(ctx));
   r.ReadNextLine();
   Track* t = ctx.song.CurrentTrack;
+  // The label and the call belong to the header line, already read past.
+  const Location header = CurrentChannel(ctx)->where;
+  ctx.out.setOrigin(&header);
   ctx.out.setOwner({Owner::Channel, t->name, CurrentChannelName(ctx)});
   ctx.out.OutputLabelCR(CurrentChannelName(ctx));
   const Channel* c0 = t->channels[0].get();
@@ -172,6 +182,7 @@ int ProcessChannels(FileContext& ctx) {
     ctx.out.OutputByteCode(0xF0);
     ctx.out.OutputReference(c0->name);
   }
+  ctx.out.setOrigin(nullptr);
   t->dataStarted = 1;
   // A header on the last line still gets its label and call before the end bytes.
   if (r.AtEOF()) {

@@ -7,6 +7,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/diag.h"
+
 namespace sonabrix::song {
 
 // One voice of a track: the compile state of its byte-code stream.
@@ -20,6 +22,7 @@ struct Channel {
   int volume = 8;
   int panLeft = 15;
   int panRight = 15;
+  Location where;  // its header line
 };
 
 // A track or sub-track with channel slots 0 to 6.
@@ -30,6 +33,7 @@ struct Track {
   int number = 0;
   int dataStarted = 0;
   int isSubTrack = 0;
+  Location where;  // its header line
 };
 
 struct Macro {

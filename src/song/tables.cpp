@@ -28,7 +28,9 @@ void DumpTempo(FileContext& ctx) {
   char rest[32];
   std::snprintf(rest, sizeof rest, "\t\t\t=\t\t$%.4x\n", ctx.theTempo);
   ctx.out.setOwner({Owner::Table, "", "TEMPO"});
+  ctx.out.setOrigin(&kNoSourceLine);
   ctx.out.Equate("TEMPO", rest);
+  ctx.out.setOrigin(nullptr);
 }
 
 void DumpChannelEntries(FileContext& ctx, const Track& track) {
@@ -37,7 +39,8 @@ void DumpChannelEntries(FileContext& ctx, const Track& track) {
     ctx.diag.print("Parser Error: Track Name Missing!\n");
     return;
   }
-  out.setOwner({Owner::Table, track.name, track.name});
+  out.setOwner({Owner::Table, "track", track.name});
+  out.setOrigin(&track.where);
   out.Text("\n;--------Begin " + track.name + "--------\n");
   out.OutputLabelCR(track.name);
   int mask = track.isSubTrack ? 0x80 : 0;
@@ -48,6 +51,7 @@ void DumpChannelEntries(FileContext& ctx, const Track& track) {
     if (const Channel* c = track.channels[static_cast<std::size_t>(n)].get())
       out.OutputReference(c->name);
   out.Text(";--------End " + track.name + "--------\n");
+  out.setOrigin(nullptr);
 }
 
 void DumpTrackEntry(FileContext& ctx, const Track& track) {
@@ -55,7 +59,9 @@ void DumpTrackEntry(FileContext& ctx, const Track& track) {
     ctx.diag.print("Parser Error: Track Name Missing!\n");
     return;
   }
+  ctx.out.setOrigin(&track.where);
   ctx.out.OutputReference(track.name);
+  ctx.out.setOrigin(nullptr);
 }
 
 int DumpTables(FileContext& ctx) {
@@ -63,7 +69,9 @@ int DumpTables(FileContext& ctx) {
   Emitter& out = ctx.out;
   out.setOwner({Owner::Table, "", "TRACK_IX"});
   out.Text("\n;-----------Track Index Table------------\n");
+  out.setOrigin(&kNoSourceLine);
   out.OutputIndexLabel("TRACK");
+  out.setOrigin(nullptr);
   for (const auto& track : ctx.song.MMLTracks) DumpTrackEntry(ctx, *track);
   out.Text(";-----------End Track Index Table--------\n");
   return 1;

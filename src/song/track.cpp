@@ -53,6 +53,7 @@ int add(FileContext& ctx, const Kind& kind, const std::optional<std::string>& na
   if (number < 0) number = (ctx.counters.*kind.numberCounter)++;
   track->number = number;
   track->isSubTrack = kind.isSubTrack;
+  track->where = HeaderLocation(ctx);
   ctx.diag.trace(kind.trace, track->number, track->name.c_str());
   Song& s = ctx.song;
   bool hadTrack = !s.MMLTracks.empty();

@@ -3,17 +3,19 @@
 // A case folder holds:
 //   input/     files copied into a fresh working directory (the song, includes)
 //   words      the command-line words, one per line (default: song.mml)
-//   setup      optional shell script run in the working directory first
+//   setup      optional shell script run in the working directory first; what
+//              it makes counts as input (big songs, FIFOs, symbolic links)
 //   skip-if    optional shell script run after setup; when it succeeds the
 //              case is skipped, with the script's text as the reason
 //   expect/    stdout, status, and every file the run must leave behind
-//   asm        optional: "fails" when the output is meant not to assemble,
-//              "skip" when it is not to be assembled at all
-// After the run the working directory must hold exactly the input files (those
-// of input/ and whatever setup made: files, FIFOs, symbolic links), unchanged,
-// and the expected files, each byte for byte. Output of a run that compiled is
-// assembled with asmcheck, and the page sizes it reports are checked against
-// the counted lines of each page.
+//   asm        optional: "fails" when the output is meant not to assemble
+//              (one song of the run failing is enough), "skip" when it is not
+//              to be assembled at all
+// After the run the working directory must hold exactly the input files,
+// unchanged, and the expected files, each byte for byte. Output of a run that
+// compiled is assembled with asmcheck, one song (a page and its second page) at
+// a time, and the page sizes it reports are checked against the counted lines
+// of each page.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -78,6 +81,7 @@ struct Before {
   std::string target;  // of a symbolic link
   std::uintmax_t size = 0;
   fs::file_time_type written;
+  std::optional<std::string> text;  // of a regular file up to 16 MiB
 };
 
 std::map<std::string, Before> snapshot(const fs::path& dir) {
@@ -90,6 +94,7 @@ std::map<std::string, Before> snapshot(const fs::path& dir) {
     if (b.type == fs::file_type::regular) {
       b.size = fs::file_size(p);
       b.written = fs::last_write_time(p);
+      if (b.size <= (std::uintmax_t{16} << 20)) b.text = readFile(p);
     }
     files[name] = b;
   }
@@ -178,6 +183,24 @@ bool haveAssembler() {
   return have == 1;
 }
 
+bool endsWith(const std::string& text, const std::string& end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// The songs among the expected files: each first page with its second page
+// ("x.asm" and "x2.asm") when there is one.
+std::vector<std::vector<std::string>> songs(const std::set<std::string>& files) {
+  std::vector<std::vector<std::string>> out;
+  for (const auto& name : files) {
+    if (!endsWith(name, ".asm")) continue;
+    const std::string stem = name.substr(0, name.size() - 4);
+    if (endsWith(stem, "2") && files.count(stem.substr(0, stem.size() - 1) + ".asm")) continue;
+    out.push_back({name});
+    if (files.count(stem + "2.asm")) out.back().push_back(stem + "2.asm");
+  }
+  return out;
+}
+
 class Case : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Case, MatchesExpectedOutput) {
@@ -191,7 +214,7 @@ TEST_P(Case, MatchesExpectedOutput) {
     std::string cmd = "cd '" + work.string() + "' && sh '" + (source / "setup").string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "setup failed";
   }
-  const auto copied = filesUnder(source / "input");
+  // The inputs are what the run starts from: the copied files and what setup made.
   const auto inputs = snapshot(work);
   if (fs::exists(source / "skip-if")) {
     std::string cmd = "cd '" + work.string() + "' && sh '" + (source / "skip-if").string() + "'";
@@ -229,9 +252,8 @@ TEST_P(Case, MatchesExpectedOutput) {
   for (const auto& [name, before] : inputs) {
     if (expected.count(name)) continue;
     EXPECT_EQ(changed(work / name, before), "") << "input " << name;
-    if (copied.count(name) && fs::is_regular_file(work / name)) {
-      EXPECT_EQ(readFile(source / "input" / name), readFile(work / name))
-          << "input " << name << " was changed";
+    if (before.text && fs::is_regular_file(work / name)) {
+      EXPECT_TRUE(*before.text == readFile(work / name)) << "input " << name << " was changed";
     }
   }
 
@@ -239,34 +261,32 @@ TEST_P(Case, MatchesExpectedOutput) {
   std::string mode = fs::exists(source / "asm") ? readFile(source / "asm") : "";
   mode.erase(std::remove(mode.begin(), mode.end(), '\n'), mode.end());
   if (result.status == 0 && mode != "skip" && haveAssembler()) {
-    std::vector<std::string> pages;
-    for (const auto& name : expected)
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".asm") == 0) pages.push_back(name);
-    std::sort(pages.begin(), pages.end(), [](const std::string& a, const std::string& b) {
-      // The first page before its second page ("x.asm" before "x2.asm").
-      return a.size() != b.size() ? a.size() < b.size() : a < b;
-    });
-    if (!pages.empty()) {
+    // A run over several sources leaves one song per source; sngInit.c
+    // belongs to the song whose page it includes.
+    const std::string init = expected.count("sngInit.c") ? readFile(expect / "sngInit.c") : "";
+    bool anyFailed = false;
+    for (const auto& pages : songs(expected)) {
       std::vector<std::string> check{"/usr/bin/env", "python3", asmcheckTool().string()};
-      if (expected.count("sngInit.c")) {
+      if (init.find("\"" + pages.front() + "\"") != std::string::npos) {
         check.push_back("--init");
         check.push_back("sngInit.c");
       } else {
         for (const auto& p : pages) check.push_back(p);
       }
       const RunResult assembled = run(work, check);
-      if (mode == "fails") {
-        EXPECT_NE(assembled.status, 0) << "meant not to assemble, but did:\n" << assembled.out;
-      } else {
-        EXPECT_EQ(assembled.status, 0) << assembled.out;
-        std::string sizes = "bytes:";
-        for (const auto& p : pages) sizes += " " + std::to_string(expectedBytes(readFile(work / p)));
-        auto reported = lines(assembled.out);
-        EXPECT_FALSE(reported.empty());
-        if (!reported.empty()) {
-          EXPECT_EQ(sizes, reported.back());
-        }
+      if (assembled.status != 0) anyFailed = true;
+      if (mode == "fails") continue;
+      EXPECT_EQ(assembled.status, 0) << pages.front() << ":\n" << assembled.out;
+      std::string sizes = "bytes:";
+      for (const auto& p : pages) sizes += " " + std::to_string(expectedBytes(readFile(work / p)));
+      auto reported = lines(assembled.out);
+      EXPECT_FALSE(reported.empty());
+      if (!reported.empty()) {
+        EXPECT_EQ(sizes, reported.back()) << pages.front();
       }
+    }
+    if (mode == "fails") {
+      EXPECT_TRUE(anyFailed) << "meant not to assemble, but did";
     }
   }
 

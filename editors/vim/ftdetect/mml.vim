@@ -1,0 +1,2 @@
+" Songs for sonabrix.
+autocmd BufRead,BufNewFile *.mml set filetype=mml

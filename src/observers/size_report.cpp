@@ -1,0 +1,104 @@
+#include "observers/size_report.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+
+#include "core/emitter.h"
+
+namespace sonabrix::observers {
+
+namespace {
+
+int bytesOf(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::Byte:
+    case ItemKind::RefLow:
+    case ItemKind::RefHigh:
+      return 1;
+    case ItemKind::Word:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+// Rows of text cells printed with each column as wide as its widest cell;
+// columns after the first two are right-aligned.
+void printTable(Diag& diag, const std::vector<std::vector<std::string>>& cells) {
+  std::vector<std::size_t> width;
+  for (const auto& row : cells)
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      if (width.size() <= k) width.push_back(0);
+      width[k] = std::max(width[k], row[k].size());
+    }
+  for (const auto& row : cells) {
+    std::string line = "  ";
+    for (std::size_t k = 0; k < row.size(); ++k) {
+      std::string pad(width[k] - row[k].size(), ' ');
+      line += k < 2 ? row[k] + pad : pad + row[k];
+      if (k + 1 < row.size()) line += "  ";
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    diag.print("%s\n", line.c_str());
+  }
+}
+
+}  // namespace
+
+void SizeReport::item(const Item& item, const Owner& owner) {
+  int bytes = bytesOf(item.kind);
+  if (bytes == 0) return;
+  int page = item.page == 2 ? 1 : 0;
+  pageBytes_[static_cast<std::size_t>(page)] += bytes;
+  pageLines_[static_cast<std::size_t>(page)] += 1;
+  auto key = std::make_tuple(static_cast<int>(owner.kind), owner.track, owner.name);
+  auto it = index_.find(key);
+  if (it == index_.end()) {
+    it = index_.emplace(key, rows_.size()).first;
+    rows_.push_back({owner.kind, owner.track, owner.name, 0});
+  }
+  rows_[it->second].bytes += bytes;
+}
+
+void SizeReport::report(Diag& diag, const std::string& source,
+                        const std::vector<std::string>& pages, int bank) const {
+  diag.print("Size report for %s\n", source.c_str());
+  struct Section {
+    Owner::Kind kind;
+    const char* title;
+    const char* group;
+  };
+  const Section sections[] = {{Owner::Header, "Header", ""},
+                              {Owner::Channel, "Channels", "track"},
+                              {Owner::Macro, "Macros", "track"},
+                              {Owner::Table, "Tables", "table"}};
+  for (const Section& s : sections) {
+    std::vector<std::vector<std::string>> cells;
+    long total = 0;
+    for (const Row& row : rows_) {
+      if (row.kind != s.kind) continue;
+      cells.push_back({row.group, row.name, std::to_string(row.bytes)});
+      total += row.bytes;
+    }
+    if (cells.empty()) continue;
+    cells.insert(cells.begin(), {s.group, "name", "bytes"});
+    cells.push_back({"", "total", std::to_string(total)});
+    diag.print("%s\n", s.title);
+    printTable(diag, cells);
+  }
+  diag.print("Pages\n");
+  std::vector<std::vector<std::string>> cells{{"page", "file", "bank", "lines", "of", "used", "bytes"}};
+  for (std::size_t p = 0; p < pages.size() && p < 2; ++p) {
+    char used[16];
+    std::snprintf(used, sizeof used, "%.1f%%",
+                  100.0 * static_cast<double>(pageLines_[p]) / Emitter::kPageLines);
+    int pageBank = p == 0 || bank == INT_MAX ? bank : bank + 1;
+    cells.push_back({std::to_string(p + 1), pages[p], std::to_string(pageBank),
+                     std::to_string(pageLines_[p]), std::to_string(Emitter::kPageLines), used,
+                     std::to_string(pageBytes_[p])});
+  }
+  printTable(diag, cells);
+}
+
+}  // namespace sonabrix::observers

@@ -1,0 +1,78 @@
+Channel000:
+		.db		$d4
+		.db		$dd
+		.db		$ff
+		.db		$d0
+		.db		$00
+		.db		$dc
+		.db		$08
+		.db		$f1
+Channel001:
+		.db		$f0
+		.db		LOW(Channel000)
+		.db		HIGH(Channel000)
+		.db		$10
+		.db		$30
+		.db		$30
+		.db		$30
+		.db		$ff
+WAVE_TAB:
+Wave000:					;0
+	.db		$00
+	.db		$04
+	.db		$08
+	.db		$0c
+	.db		$10
+	.db		$14
+	.db		$18
+	.db		$1c
+	.db		$1f
+	.db		$1c
+	.db		$18
+	.db		$14
+	.db		$10
+	.db		$0c
+	.db		$08
+	.db		$04
+	.db		$00
+	.db		$04
+	.db		$08
+	.db		$0c
+	.db		$10
+	.db		$14
+	.db		$18
+	.db		$1c
+	.db		$1f
+	.db		$1c
+	.db		$18
+	.db		$14
+	.db		$10
+	.db		$0c
+	.db		$08
+	.db		$04
+;----- end Wave000 ----
+;-----end WAVE_TAB -----
+
+
+PITCH_IX:		=		$0000
+FREQ_IX:		=		$0000
+MODU_IX:		=		$0000
+DRUM_TAB:		=		$0000
+TEMPO:			=		$0000
+WAVE_BASE:		=		Wave000
+		.db		LOW(Wave000)
+		.db		HIGH(Wave000)
+N_WAVES:			=		1
+
+;--------Begin Track000--------
+Track000:
+		.db		$01
+		.db		LOW(Channel001)
+		.db		HIGH(Channel001)
+;--------End Track000--------
+
+;-----------Track Index Table------------
+TRACK_IX:
+		.db		LOW(Track000)
+		.db		HIGH(Track000)
+;-----------End Track Index Table--------
