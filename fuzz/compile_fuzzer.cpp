@@ -1,18 +1,18 @@
 // libFuzzer target: one whole run of the compiler, in process, on files held
 // in memory.
 //
-// The input is split into parts at every line that is exactly "%%" (the
+// The input is split into pieces at every line that is exactly "%%" (the
 // bytes "%%\n" at the start of the input or right after a line feed):
 //
-//   part 1       the source, read as "song.mml"
-//   part 2       the command-line words, one per line (a NUL also ends a
-//                word), at most 16; without this part the words are
+//   first        the source, read as "song.mml"
+//   second       the command-line words, one per line (a NUL also ends a
+//                word), at most 16; without this piece the words are
 //                "song.mml"
-//   parts 3..6   further files: the first line is the file's name, the rest
+//   third..sixth further files: the first line is the file's name, the rest
 //                its contents (for .INCLUDE, or as sources named by words);
-//                a part without a name or without a line feed is left out
+//                a piece without a name or without a line feed is left out
 //
-// Separators after the sixth part are part of the sixth file. A plain song is
+// Separators after the sixth piece belong to the sixth file. A plain song is
 // a whole input by itself (the source, compiled with the default words); the
 // seed corpus holds such songs and framed inputs made from end-to-end cases.
 //
@@ -37,7 +37,7 @@
 namespace {
 
 constexpr std::size_t kMaxWords = 16;
-constexpr std::size_t kMaxParts = 6;
+constexpr std::size_t kMaxPieces = 6;
 constexpr int kMaxOpens = 64;
 
 // Memory files, with a bound on the number of opens for reading.
@@ -58,18 +58,18 @@ class BoundedFileSystem final : public sonabrix::FileSystem {
   int opens_ = 0;
 };
 
-std::vector<std::string_view> splitParts(std::string_view data) {
-  std::vector<std::string_view> parts;
+std::vector<std::string_view> splitPieces(std::string_view data) {
+  std::vector<std::string_view> pieces;
   std::size_t start = 0;
-  for (std::size_t k = 0; k + 3 <= data.size() && parts.size() + 1 < kMaxParts; ++k) {
+  for (std::size_t k = 0; k + 3 <= data.size() && pieces.size() + 1 < kMaxPieces; ++k) {
     if ((k == 0 || data[k - 1] == '\n') && data.compare(k, 3, "%%\n") == 0) {
-      parts.push_back(data.substr(start, k - start));
+      pieces.push_back(data.substr(start, k - start));
       start = k + 3;
       k += 2;
     }
   }
-  parts.push_back(data.substr(start));
-  return parts;
+  pieces.push_back(data.substr(start));
+  return pieces;
 }
 
 std::vector<std::string> splitWords(std::string_view text) {
@@ -91,13 +91,13 @@ std::vector<std::string> splitWords(std::string_view text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const auto parts = splitParts(std::string_view(reinterpret_cast<const char*>(data), size));
+  const auto pieces = splitPieces(std::string_view(reinterpret_cast<const char*>(data), size));
   BoundedFileSystem fs;
-  fs.files.inputs["song.mml"] = std::string(parts[0]);
+  fs.files.inputs["song.mml"] = std::string(pieces[0]);
   std::vector<std::string> words{"song.mml"};
-  if (parts.size() > 1) words = splitWords(parts[1]);
-  for (std::size_t k = 2; k < parts.size(); ++k) {
-    const std::string_view file = parts[k];
+  if (pieces.size() > 1) words = splitWords(pieces[1]);
+  for (std::size_t k = 2; k < pieces.size(); ++k) {
+    const std::string_view file = pieces[k];
     const std::size_t eol = file.find('\n');
     if (eol == 0 || eol == std::string_view::npos) continue;  // a file needs a name and a line end
     fs.files.inputs[std::string(file.substr(0, eol))] = std::string(file.substr(eol + 1));

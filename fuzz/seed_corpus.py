@@ -22,8 +22,8 @@ def read(path):
         return f.read()
 
 
-def line_part(data):
-    """A part ends with a line feed, so that the separator starts a line."""
+def line_piece(data):
+    """A piece ends with a line feed, so that the separator starts a line."""
     return data if data.endswith(b"\n") or not data else data + b"\n"
 
 
@@ -37,10 +37,10 @@ def case_seed(case):
                 files[os.path.relpath(full, inp)] = read(full)
     words_file = os.path.join(case, "words")
     words = read(words_file) if os.path.exists(words_file) else b"song.mml\n"
-    seed = line_part(files.get("song.mml", b"")) + SEP + line_part(words)
+    seed = line_piece(files.get("song.mml", b"")) + SEP + line_piece(words)
     others = sorted(n for n in files if n != "song.mml")
     for name in others[:MAX_FILES]:
-        seed += SEP + name.encode() + b"\n" + line_part(files[name])
+        seed += SEP + name.encode() + b"\n" + line_piece(files[name])
     return files, seed
 
 
