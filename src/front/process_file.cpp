@@ -3,7 +3,9 @@
 #include <climits>
 #include <new>
 #include <optional>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "front/file_names.h"
 #include "instruments/freq.h"
@@ -57,6 +59,7 @@ int compile(FileContext& ctx, const std::string& name) {
   const std::string outputName = OutputFileName(name);
   const std::string listingName = BesideFirstPage(outputName, ".lst");
   if (overwritesSource(ctx, outputName, name)) return 0;
+  if (overwritesSource(ctx, BesideFirstPage(outputName, "2.asm"), name)) return 0;
   if (ctx.opt.listing && overwritesSource(ctx, listingName, name)) return 0;
   if (!ctx.opt.gen_header && overwritesSource(ctx, setup::kSetupName, name)) return 0;
   reader::Reader& r = ctx.reader;

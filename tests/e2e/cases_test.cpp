@@ -3,17 +3,19 @@
 // A case folder holds:
 //   input/     files copied into a fresh working directory (the song, includes)
 //   words      the command-line words, one per line (default: song.mml)
-//   setup      optional shell script run in the working directory first; the
-//              files it writes count as inputs (generated big songs)
+//   setup      optional shell script run in the working directory first; what
+//              it makes counts as input (big songs, FIFOs, symbolic links)
+//   skip-if    optional shell script run after setup; when it succeeds the
+//              case is skipped, with the script's text as the reason
 //   expect/    stdout, status, and every file the run must leave behind
 //   asm        optional: "fails" when the output is meant not to assemble
 //              (one song of the run failing is enough), "skip" when it is not
 //              to be assembled at all
-// After the run the working directory must hold exactly the input files and
-// the expected files, each byte for byte. Output of a run that compiled is
-// assembled with asmcheck, one song (a page and its second page) at a time,
-// and the page sizes it reports are checked against the counted lines of each
-// page.
+// After the run the working directory must hold exactly the input files,
+// unchanged, and the expected files, each byte for byte. Output of a run that
+// compiled is assembled with asmcheck, one song (a page and its second page) at
+// a time, and the page sizes it reports are checked against the counted lines
+// of each page.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -26,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -69,6 +72,47 @@ std::set<std::string> filesUnder(const fs::path& dir) {
       names.insert(e.path().lexically_relative(dir).string());
   }
   return names;
+}
+
+// What a file in the working directory was before the run, to tell that the
+// run left it alone.
+struct Before {
+  fs::file_type type = fs::file_type::none;
+  std::string target;  // of a symbolic link
+  std::uintmax_t size = 0;
+  fs::file_time_type written;
+  std::optional<std::string> text;  // of a regular file up to 16 MiB
+};
+
+std::map<std::string, Before> snapshot(const fs::path& dir) {
+  std::map<std::string, Before> files;
+  for (const auto& name : filesUnder(dir)) {
+    const fs::path p = dir / name;
+    Before b;
+    b.type = fs::symlink_status(p).type();
+    if (b.type == fs::file_type::symlink) b.target = fs::read_symlink(p).string();
+    if (b.type == fs::file_type::regular) {
+      b.size = fs::file_size(p);
+      b.written = fs::last_write_time(p);
+      if (b.size <= (std::uintmax_t{16} << 20)) b.text = readFile(p);
+    }
+    files[name] = b;
+  }
+  return files;
+}
+
+// Why a file differs from what it was, or empty when it is the same.
+std::string changed(const fs::path& p, const Before& b) {
+  std::error_code ec;
+  const auto type = fs::symlink_status(p, ec).type();
+  if (type == fs::file_type::not_found) return "was removed";
+  if (type != b.type) return "changed its type";
+  if (type == fs::file_type::symlink && fs::read_symlink(p).string() != b.target)
+    return "points elsewhere";
+  if (type == fs::file_type::regular &&
+      (fs::file_size(p) != b.size || fs::last_write_time(p) != b.written))
+    return "was written";
+  return "";
 }
 
 struct RunResult {
@@ -170,11 +214,8 @@ TEST_P(Case, MatchesExpectedOutput) {
     std::string cmd = "cd '" + work.string() + "' && sh '" + (source / "setup").string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "setup failed";
   }
-  // The inputs are what the run starts from: the copied files and what setup wrote.
-  const auto inputs = filesUnder(work);
-  std::map<std::string, std::string> inputText;
-  for (const auto& name : inputs)
-    if (fs::is_regular_file(work / name)) inputText[name] = readFile(work / name);
+  // The inputs are what the run starts from: the copied files and what setup made.
+  const auto inputs = snapshot(work);
   if (fs::exists(source / "skip-if")) {
     std::string cmd = "cd '" + work.string() + "' && sh '" + (source / "skip-if").string() + "'";
     if (std::system(cmd.c_str()) == 0) {
@@ -206,10 +247,13 @@ TEST_P(Case, MatchesExpectedOutput) {
     const std::string want = readFile(expect / name), have = readFile(got);
     EXPECT_EQ(want, have) << name << ": " << firstDifference(want, have);
   }
-  for (const auto& name : filesUnder(work)) {
+  for (const auto& name : filesUnder(work))
     EXPECT_TRUE(inputs.count(name) || expected.count(name)) << "unexpected file " << name;
-    if (inputText.count(name) && !expected.count(name) && fs::is_regular_file(work / name)) {
-      EXPECT_TRUE(inputText[name] == readFile(work / name)) << "input " << name << " was changed";
+  for (const auto& [name, before] : inputs) {
+    if (expected.count(name)) continue;
+    EXPECT_EQ(changed(work / name, before), "") << "input " << name;
+    if (before.text && fs::is_regular_file(work / name)) {
+      EXPECT_TRUE(*before.text == readFile(work / name)) << "input " << name << " was changed";
     }
   }
 

@@ -1,0 +1,37 @@
+Channel001:
+		.db		$d4
+		.db		$dd
+		.db		$ff
+		.db		$d0
+		.db		$00
+		.db		$dc
+		.db		$08
+		.db		$f1
+Lead:
+		.db		$f0
+		.db		LOW(Channel001)
+		.db		HIGH(Channel001)
+		.db		$30
+		.db		$30
+		.db		$ff
+
+PITCH_IX:		=		$0000
+FREQ_IX:		=		$0000
+MODU_IX:		=		$0000
+DRUM_TAB:		=		$0000
+TEMPO:			=		$0000
+WAVE_BASE:		=		$0000
+N_WAVES:		=		0
+
+;--------Begin B--------
+B:
+		.db		$01
+		.db		LOW(Lead)
+		.db		HIGH(Lead)
+;--------End B--------
+
+;-----------Track Index Table------------
+TRACK_IX:
+		.db		LOW(B)
+		.db		HIGH(B)
+;-----------End Track Index Table--------

@@ -1,0 +1,3 @@
+.TRACK 0 t
+.CHANNEL 1 Lead
+c4
