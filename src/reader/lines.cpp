@@ -169,6 +169,12 @@ void Reader::swapFile(const char* text) {
     ++includeFailures_;
     return;
   }
+  if (static_cast<int>(included_.size()) >= kMaxIncludes) {
+    diag_.errorLine("Error: Too Many Includes (%d)\n", kMaxIncludes);
+    diag_.print("Ignoring include file [%s]\n", name.c_str());
+    ++includeFailures_;
+    return;
+  }
   std::string opened = name;
   auto file = fs_.openRead(name);
   if (!file && !name.empty() && name[0] != '/') {

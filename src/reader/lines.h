@@ -41,6 +41,9 @@ class Reader final : public LocationSource {
  public:
   static constexpr int kLineMax = 255;
   static constexpr int kMaxSuspended = 15;
+  // Includes one source file may open in all: a file that includes itself
+  // more than once would otherwise be read an exponential number of times.
+  static constexpr int kMaxIncludes = 4096;
 
   Reader(FileSystem& fs, Diag& diag);
   ~Reader() override;

@@ -262,6 +262,16 @@ TEST_F(ReaderTest, SelfIncludeStopsAtTheDepthLimitAndEveryLevelResumes) {
   EXPECT_EQ("Include Stack Overflow\nIgnoring include file [song.mml]\n", messages());
 }
 
+TEST_F(ReaderTest, IncludesPerSourceAreBounded) {
+  // Three self-includes per level would mean 3^15 opens; the reader stops at its bound.
+  fs.inputs["song.mml"] = ".INCLUDE \"song.mml\"\n.INCLUDE \"song.mml\"\n.INCLUDE \"song.mml\"\nc\n";
+  Lines got = deliver();
+  EXPECT_EQ(static_cast<std::size_t>(Reader::kMaxIncludes), r.included().size());
+  EXPECT_EQ(static_cast<std::size_t>(Reader::kMaxIncludes) + 1, got.size());
+  EXPECT_NE(std::string::npos, messages().find("Error: Too Many Includes (4096)\n"));
+  EXPECT_GT(r.includeFailures(), 0);
+}
+
 TEST_F(ReaderTest, ResumesWithTheRestOfACutIncludeLine) {
   std::string directive = ".INCLUDE \"inc\"";
   directive += std::string(255 - directive.size(), ' ');
