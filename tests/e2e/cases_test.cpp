@@ -158,16 +158,28 @@ long expectedBytes(const std::string& page) {
   return bytes;
 }
 
+// The case folders and the program; the environment may name copies of them
+// (CI runs the permission cases from a copy that an unprivileged user can read).
+fs::path casesDir() {
+  const char* dir = std::getenv("SONABRIX_CASES_DIR");
+  return dir ? fs::path(dir) : fs::path(SONABRIX_CASES_DIR);
+}
+
+std::string binary() {
+  const char* path = std::getenv("SONABRIX_BINARY");
+  return path ? path : SONABRIX_BINARY;
+}
+
 std::vector<std::string> caseNames() {
   std::vector<std::string> names;
-  for (auto& e : fs::directory_iterator(SONABRIX_CASES_DIR))
+  for (auto& e : fs::directory_iterator(casesDir()))
     if (e.is_directory()) names.push_back(e.path().filename().string());
   std::sort(names.begin(), names.end());
   return names;
 }
 
 fs::path asmcheckTool() {
-  return fs::path(SONABRIX_CASES_DIR).parent_path() / "tools/asmcheck/asmcheck";
+  return casesDir().parent_path() / "tools/asmcheck/asmcheck";
 }
 
 // The assembler is needed where SONABRIX_REQUIRE_ASM is set (CI); elsewhere
@@ -204,7 +216,7 @@ std::vector<std::vector<std::string>> songs(const std::set<std::string>& files) 
 class Case : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(Case, MatchesExpectedOutput) {
-  const fs::path source = fs::path(SONABRIX_CASES_DIR) / GetParam();
+  const fs::path source = casesDir() / GetParam();
   char tmpl[] = "/tmp/sonabrix-case-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const fs::path work = tmpl;
@@ -225,7 +237,7 @@ TEST_P(Case, MatchesExpectedOutput) {
     }
   }
 
-  std::vector<std::string> argv{SONABRIX_BINARY};
+  std::vector<std::string> argv{binary()};
   if (fs::exists(source / "words")) {
     for (const auto& w : lines(readFile(source / "words"))) argv.push_back(w);
   } else {
