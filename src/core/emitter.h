@@ -5,6 +5,7 @@
 // checks, preview), with the page and offset the writer gave it.
 #pragma once
 
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -60,6 +61,13 @@ class ItemObserver {
   virtual ~ItemObserver() = default;
   virtual void item(const Item& item, const Owner& owner) = 0;
 };
+
+// Where the set-up file places a page: its bank (the second page goes to the
+// bank after the first, saturating) and the address of its first byte.
+inline int PageBank(int firstBank, int page) {
+  return page == 1 || firstBank == std::numeric_limits<int>::max() ? firstBank : firstBank + 1;
+}
+inline constexpr int PageAddress(int page) { return page == 1 ? 0x8000 : 0xA000; }
 
 // How an instrument table writes its byte lines.
 enum class TableForm : unsigned char {

@@ -1,7 +1,6 @@
 #include "observers/listing.h"
 
 #include <array>
-#include <climits>
 #include <cstdio>
 
 namespace sonabrix::observers {
@@ -35,9 +34,9 @@ void Listing::put(const std::string& text) {
 }
 
 std::string Listing::place(int page, int offset) const {
-  int bank = page == 1 || bank_ == INT_MAX ? bank_ : bank_ + 1;
   char t[48];
-  std::snprintf(t, sizeof t, "    %d  %4d  $%04X  ", page, bank, (page == 1 ? 0x8000 : 0xA000) + offset);
+  std::snprintf(t, sizeof t, "    %d  %4d  $%04X  ", page, PageBank(bank_, page),
+                PageAddress(page) + offset);
   return t;
 }
 
@@ -138,9 +137,8 @@ bool Listing::finish(const std::vector<std::string>& pages) {
     int bytes = pageBytes_[p];
     char t[160];
     std::snprintf(t, sizeof t, ";   page %d: %s in bank %d, $%04X-$%04X, %d bytes\n", page,
-                  pages[p].c_str(), page == 1 || bank_ == INT_MAX ? bank_ : bank_ + 1,
-                  page == 1 ? 0x8000 : 0xA000,
-                  (page == 1 ? 0x8000 : 0xA000) + (bytes > 0 ? bytes - 1 : 0), bytes);
+                  pages[p].c_str(), PageBank(bank_, page), PageAddress(page),
+                  PageAddress(page) + (bytes > 0 ? bytes - 1 : 0), bytes);
     put(t);
   }
   put(";   labels: page  bank  address\n");

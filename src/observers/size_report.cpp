@@ -1,7 +1,6 @@
 #include "observers/size_report.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstdio>
 
 #include "core/emitter.h"
@@ -93,7 +92,7 @@ void SizeReport::report(Diag& diag, const std::string& source,
     char used[16];
     std::snprintf(used, sizeof used, "%.1f%%",
                   100.0 * static_cast<double>(pageLines_[p]) / Emitter::kPageLines);
-    int pageBank = p == 0 || bank == INT_MAX ? bank : bank + 1;
+    int pageBank = PageBank(bank, static_cast<int>(p) + 1);
     cells.push_back({std::to_string(p + 1), pages[p], std::to_string(pageBank),
                      std::to_string(pageLines_[p]), std::to_string(Emitter::kPageLines), used,
                      std::to_string(pageBytes_[p])});

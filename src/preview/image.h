@@ -15,8 +15,8 @@
 
 namespace sonabrix::preview {
 
-inline constexpr int kPage1Base = 0x8000;
-inline constexpr int kPage2Base = 0xA000;
+inline constexpr int kPage1Base = PageAddress(1);
+inline constexpr int kPage2Base = PageAddress(2);
 inline constexpr int kImageEnd = 0xC000;
 
 class Image {

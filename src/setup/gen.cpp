@@ -1,7 +1,6 @@
 #include "setup/gen.h"
 
 #include <array>
-#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -130,7 +129,7 @@ void includeBlock(std::string& f, int bank, const char* org, const char* label,
 void genSongIncludes(std::string& f, const Emitter& out, int bank) {
   includeBlock(f, bank, "    .org    $8000\n", "_sngBank1:\n", out.outputName());
   if (out.outputName2())
-    includeBlock(f, bank == INT_MAX ? bank : bank + 1, "    .org    $A000\n", "_sngBank2:\n",
+    includeBlock(f, PageBank(bank, 2), "    .org    $A000\n", "_sngBank2:\n",
                  *out.outputName2());
 }
 
