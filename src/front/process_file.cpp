@@ -61,6 +61,7 @@ int compile(FileContext& ctx, const std::string& name) {
   if (overwritesSource(ctx, outputName, name)) return 0;
   if (overwritesSource(ctx, BesideFirstPage(outputName, "2.asm"), name)) return 0;
   if (ctx.opt.listing && overwritesSource(ctx, listingName, name)) return 0;
+  if (ctx.opt.wav && overwritesSource(ctx, BesideFirstPage(outputName, ".wav"), name)) return 0;
   if (!ctx.opt.gen_header && overwritesSource(ctx, setup::kSetupName, name)) return 0;
   reader::Reader& r = ctx.reader;
   if (!r.open(name)) {
@@ -133,7 +134,6 @@ int ProcessFile(RunContext& run, const std::string& name) {
   // Everything of the file lives in its context and is released with it.
   FileContext ctx(run);
   const std::string wavName = BesideFirstPage(OutputFileName(name), ".wav");
-  if (run.opt.wav && overwritesSource(ctx, wavName, name)) return 0;
   std::optional<preview::ImageBuilder> image;
   if (run.opt.wav) ctx.out.addObserver(&image.emplace());
   try {
