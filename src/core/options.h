@@ -19,7 +19,8 @@ struct Options {
   bool stats = false;       // --stats: size report after each file
   bool wav = false;         // --wav: FILE.wav preview
   int wavTrack = 0;         // --wav-track=N
-  int wavSeconds = 300;     // --wav-seconds=S
+  double wavSeconds = 300;  // --wav-seconds=S
+  unsigned wavChannels = 0x3F;  // --wav-channels=LIST: bit n - 1 for channel n
 };
 
 }  // namespace sonabrix

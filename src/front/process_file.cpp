@@ -1,6 +1,7 @@
 #include "front/process_file.h"
 
 #include <climits>
+#include <cstdlib>
 #include <new>
 #include <optional>
 #include <string>
@@ -194,6 +195,34 @@ void wavNumber(RunContext& run, const std::string& word, int& value, bool apply)
   value = std::stoi(digits);
 }
 
+// --wav-seconds=S: decimal digits with an optional fraction (1.5), else the value stays.
+void wavSeconds(RunContext& run, const std::string& word, double& value, bool apply) {
+  const std::string text = word.substr(word.find('=') + 1);
+  const std::size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string fraction = point == std::string::npos ? "0" : text.substr(point + 1);
+  if (whole.empty() || fraction.empty() || (whole + fraction).find_first_not_of("0123456789") !=
+                                               std::string::npos) {
+    if (apply) run.diag.print("Bad Value In Option [%s]\n", word.c_str());
+    return;
+  }
+  value = std::strtod(text.c_str(), nullptr);
+}
+
+// --wav-channels=LIST: channel numbers 1 to 6 separated by commas, else the value stays.
+void wavChannels(RunContext& run, const std::string& word, unsigned& mask, bool apply) {
+  const std::string list = word.substr(word.find('=') + 1) + ",";
+  unsigned chosen = 0;
+  for (std::size_t k = 0; k < list.size(); k += 2) {
+    if (list[k] < '1' || list[k] > '6' || list[k + 1] != ',') {
+      if (apply) run.diag.print("Bad Value In Option [%s]\n", word.c_str());
+      return;
+    }
+    chosen |= 1u << (list[k] - '1');
+  }
+  mask = chosen;
+}
+
 void printHelp(RunContext& run) {
   run.diag.print(
       "Usage: sonabrix [options] <file> [[options] <file> ...]\n"
@@ -210,7 +239,8 @@ void printHelp(RunContext& run) {
       "  --stats        print a size report after each file\n"
       "  --wav          write FILE.wav, a preview of a track through a model of the chip\n"
       "  --wav-track=N  preview the track at place N of TRACK_IX (default 0)\n"
-      "  --wav-seconds=S  make the preview at most S seconds long (default 300)\n"
+      "  --wav-seconds=S  make the preview at most S seconds long, e.g. 1.5 (default 300)\n"
+      "  --wav-channels=LIST  sound only the listed channels, as in 1,3 (default all)\n"
       "  --help         print this summary\n"
       "  --version      print the program's version\n");
 }
@@ -243,7 +273,9 @@ bool option(RunContext& run, const std::string& word, bool apply) {
   } else if (word.rfind("--wav-track=", 0) == 0) {
     wavNumber(run, word, o.wavTrack, apply);
   } else if (word.rfind("--wav-seconds=", 0) == 0) {
-    wavNumber(run, word, o.wavSeconds, apply);
+    wavSeconds(run, word, o.wavSeconds, apply);
+  } else if (word.rfind("--wav-channels=", 0) == 0) {
+    wavChannels(run, word, o.wavChannels, apply);
   } else {
     return false;
   }

@@ -30,22 +30,22 @@ double fadeGain(const Player& player, std::int64_t t) {
 
 }  // namespace
 
-Rendered RenderTrack(const Image& image, const TrackEntry& track, std::string_view prefix,
-                     std::int64_t frames, const FrameSink& sink) {
-  Rendered result;
-  Player player(image, track, prefix);
+bool RenderTrack(const Image& image, const TrackEntry& track, std::string_view prefix,
+                 std::int64_t frames, unsigned channelMask, const FrameSink& sink) {
+  Player player(image, track, prefix, channelMask);
   Psg psg;
+  player.addListener(&psg);
   std::vector<float> block;
   std::vector<std::int16_t> samples;
   // The chip's output lags by kPsgLatency samples: render that much more and drop its start.
   const std::int64_t target = frames + kPsgLatency;
   std::int64_t pos = 0;
   bool playing = true;
-  while (pos < target && result.ok) {
+  bool ok = true;
+  while (pos < target && ok) {
     int n = 4096;
     if (playing) {
       playing = player.startTick();
-      for (int ch = 0; ch < kChannels; ++ch) psg.set(ch, player.voice(ch));
       if (playing) n = player.tickSamples();
     }
     n = static_cast<int>(std::min<std::int64_t>(n, target - pos));
@@ -61,12 +61,11 @@ Rendered RenderTrack(const Image& image, const TrackEntry& track, std::string_vi
         samples.push_back(static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0)));
       }
     }
-    if (!samples.empty()) result.ok = sink(samples.data(), samples.size() / 2);
+    if (!samples.empty()) ok = sink(samples.data(), samples.size() / 2);
     if (playing) player.endTick();
     pos += n;
   }
-  result.notModelled = player.notModelled();
-  return result;
+  return ok;
 }
 
 int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::string& wavName) {
@@ -77,8 +76,9 @@ int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::strin
     ctx.diag.print("Preview: No Track %d\n", ctx.opt.wavTrack);
     return 0;
   }
-  const std::int64_t maxFrames =
-      std::min<std::int64_t>(std::max(ctx.opt.wavSeconds, 0) * std::int64_t{kSampleRate}, kMaxWavFrames);
+  const double seconds =
+      std::clamp(ctx.opt.wavSeconds, 0.0, static_cast<double>(kMaxWavFrames) / kSampleRate);
+  const auto maxFrames = static_cast<std::int64_t>(std::llround(seconds * kSampleRate));
   const std::int64_t frames = PreviewFrames(image, *track, prefix, maxFrames);
   auto file = ctx.run.fs.openWrite(wavName);
   if (!file) {
@@ -87,25 +87,20 @@ int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::strin
   }
   std::string buf = WavHeader(frames);
   bool ok = true;
-  Rendered r = RenderTrack(image, *track, prefix, frames,
-                           [&](const std::int16_t* samples, std::size_t n) {
-                             for (std::size_t k = 0; k < 2 * n; ++k) PutSample(buf, samples[k]);
-                             if (buf.size() >= (1u << 16)) {
-                               ok = file->write(buf.data(), buf.size());
-                               buf.clear();
-                             }
-                             return ok;
-                           });
-  ok = r.ok && (buf.empty() || file->write(buf.data(), buf.size()));
+  auto sink = [&](const std::int16_t* samples, std::size_t n) {
+    for (std::size_t k = 0; k < 2 * n; ++k) PutSample(buf, samples[k]);
+    if (buf.size() >= (1u << 16)) {
+      ok = file->write(buf.data(), buf.size());
+      buf.clear();
+    }
+    return ok;
+  };
+  const bool rendered = RenderTrack(image, *track, prefix, frames, ctx.opt.wavChannels, sink);
+  ok = rendered && (buf.empty() || file->write(buf.data(), buf.size()));
   ok = file->close() && ok;
   if (!ok) {
     ctx.diag.print("Error Writing Output [%s]\n", wavName.c_str());
     return 0;
-  }
-  if (!r.notModelled.empty()) {
-    std::string names;
-    for (const std::string& n : r.notModelled) names += (names.empty() ? "" : ", ") + n;
-    ctx.diag.print("Preview: Not Modelled: %s\n", names.c_str());
   }
   return 1;
 }

@@ -6,7 +6,6 @@
 #include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/context.h"
 #include "preview/image.h"
@@ -23,14 +22,11 @@ using FrameSink = std::function<bool(const std::int16_t* samples, std::size_t fr
 std::int64_t PreviewFrames(const Image& image, const TrackEntry& track, std::string_view prefix,
                            std::int64_t maxFrames);
 
-struct Rendered {
-  bool ok = true;                        // false when the sink failed
-  std::vector<std::string> notModelled;  // names of the skipped commands met
-};
-
-// Renders exactly `frames` frames of the track (see PreviewFrames) into the sink.
-Rendered RenderTrack(const Image& image, const TrackEntry& track, std::string_view prefix,
-                     std::int64_t frames, const FrameSink& sink);
+// Renders exactly `frames` frames of the track (see PreviewFrames) into the
+// sink, sounding only the channels in channelMask (bit n - 1 for channel n);
+// false when the sink failed.
+bool RenderTrack(const Image& image, const TrackEntry& track, std::string_view prefix,
+                 std::int64_t frames, unsigned channelMask, const FrameSink& sink);
 
 // Writes the preview of the track chosen by --wav-track to wavName; 1 when written.
 int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::string& wavName);

@@ -1,6 +1,7 @@
 #include "preview/psg.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <numbers>
 
@@ -20,9 +21,10 @@ int NoteDivider(int semitone) {
   return static_cast<int>(std::clamp(divider, 1L, 4095L));
 }
 
-double SideGain(int volume, int balance) {
-  if (balance <= 0) return 0;
-  int attenuation = (31 - std::clamp(volume, 0, 31)) + 2 * (15 - std::min(balance, 15));
+double SideGain(int volume, int balance, int mainBalance) {
+  if (balance <= 0 || mainBalance <= 0) return 0;
+  int attenuation = (31 - std::clamp(volume, 0, 31)) + 2 * (15 - std::min(balance, 15)) +
+                    2 * (15 - std::min(mainBalance, 15));
   if (attenuation >= 31) return 0;
   return std::pow(2.0, -attenuation / 4.0);  // 1.5 dB per unit
 }
@@ -52,23 +54,23 @@ Psg::Psg() : kernel_(kPhases * kTaps), pole_(std::exp(-2 * std::numbers::pi * kD
   }
 }
 
-std::int64_t Psg::periodOf(const Voice& v) {
-  if (v.noise) {
-    int nf = 31 - (v.noiseField & 31);
+std::int64_t Psg::periodOf(const Channel& c, bool noise) {
+  if (noise) {
+    int nf = 31 - (c.noiseReg & 31);
     return nf == 0 ? 32 : 64 * nf;
   }
-  return v.divider <= 0 ? 4096 : v.divider;
+  return c.freq == 0 ? 4096 : c.freq;
 }
 
-float Psg::levelOf(const Channel& c) const {
-  if (c.voice.noise) return c.lfsr.bit() ? 31.0f : 0.0f;
+float Psg::levelOf(const Channel& c, bool noise) const {
+  if (noise) return c.lfsr.bit() ? 31.0f : 0.0f;
   // Above the audible range the step filter would leave only the wave's mean.
-  if (periodOf(c.voice) <= 5) {
+  if (periodOf(c, false) <= 5) {
     int sum = 0;
-    for (int s : c.voice.wave) sum += s;
+    for (int s : c.wave) sum += s;
     return static_cast<float>(sum) / 32.0f;
   }
-  return c.voice.wave[static_cast<std::size_t>(c.index)];
+  return c.wave[static_cast<std::size_t>(c.index)];
 }
 
 void Psg::addStep(std::int64_t clock, float left, float right) {
@@ -82,23 +84,61 @@ void Psg::addStep(std::int64_t clock, float left, float right) {
   for (int k = 0; k < kTaps; ++k) r[k] += right * row[k];
 }
 
-void Psg::set(int channel, const Voice& voice) {
-  Channel& c = channels_[static_cast<std::size_t>(channel)];
-  if (voice == c.voice) return;
+void Psg::write(std::int64_t sample, int reg, int value) {
+  assert(sample == now_);
+  (void)sample;
+  value &= 0xFF;
+  if (reg == kSelect) {
+    selected_ = value & 7;
+    return;
+  }
+  if (reg == kMainBalance) {
+    mainBalance_ = value;
+    for (int n = 0; n < kChannels; ++n) update(n);
+    return;
+  }
+  // Registers 2 to 7 act on the selected channel; 6 and 7 select none.
+  if (reg < kFreqLow || reg > kNoise || selected_ >= kChannels) return;
+  Channel& c = channels_[static_cast<std::size_t>(selected_)];
+  switch (reg) {
+    case kFreqLow: c.freq = (c.freq & 0xF00) | value; break;
+    case kFreqHigh: c.freq = (c.freq & 0xFF) | (value & 15) << 8; break;
+    case kControl:
+      // Setting DDA, or clearing it, resets the waveform index.
+      if ((value ^ c.control) & kDda || value & kDda) c.index = 0;
+      c.control = value;
+      break;
+    case kBalance: c.balance = value; break;
+    case kWaveData:
+      // With the channel off the sample goes in at the index, which steps;
+      // while it plays it replaces the sample being read.
+      c.wave[static_cast<std::size_t>(c.index)] = static_cast<std::uint8_t>(value & 31);
+      if (!(c.control & kChannelOn)) c.index = (c.index + 1) & 31;
+      break;
+    case kNoise: c.noiseReg = value; break;
+    default: break;
+  }
+  update(selected_);
+}
+
+void Psg::update(int number) {
+  Channel& c = channels_[static_cast<std::size_t>(number)];
+  const bool noise = noiseOn(c, number);
   const float oldLeft = (c.level - kCentre) * c.gainLeft;
   const float oldRight = (c.level - kCentre) * c.gainRight;
-  c.voice = voice;
-  c.voice.noise = voice.noise && channel >= 4;
+  // DDA playback is not modelled: a channel in DDA mode is silent.
+  const bool on = (c.control & (kChannelOn | kDda)) == kChannelOn;
   const double scale = fullScale();
-  c.gainLeft = voice.on ? static_cast<float>(SideGain(voice.volume, voice.panLeft) * scale) : 0;
-  c.gainRight = voice.on ? static_cast<float>(SideGain(voice.volume, voice.panRight) * scale) : 0;
-  c.audible = c.gainLeft > 0 || c.gainRight > 0;
-  c.level = levelOf(c);
-  const bool stepping = c.audible && (c.voice.noise || periodOf(c.voice) > 5);
+  const int level = c.control & 31;
+  c.gainLeft = on ? static_cast<float>(SideGain(level, c.balance >> 4, mainBalance_ >> 4) * scale) : 0;
+  c.gainRight = on ? static_cast<float>(SideGain(level, c.balance & 15, mainBalance_ & 15) * scale) : 0;
+  const bool audible = c.gainLeft > 0 || c.gainRight > 0;
+  c.level = levelOf(c, noise);
+  const bool stepping = audible && (noise || periodOf(c, false) > 5);
   if (stepping && !c.stepping) {
     // The first step comes one period after the first chip clock of this sample.
     std::int64_t clock = (now_ * kPsgClock + kSampleRate - 1) / kSampleRate;
-    c.next = clock + periodOf(c.voice);
+    c.next = clock + periodOf(c, noise);
   }
   c.stepping = stepping;
   const float left = (c.level - kCentre) * c.gainLeft - oldLeft;
@@ -114,10 +154,9 @@ void Psg::set(int channel, const Voice& voice) {
   }
 }
 
-void Psg::runChannel(Channel& c, std::int64_t endSample) {
+void Psg::runChannel(Channel& c, bool noise, std::int64_t endSample) {
   const std::int64_t limit = endSample * kPsgClock;
-  const std::int64_t period = periodOf(c.voice);
-  const bool noise = c.voice.noise;
+  const std::int64_t period = periodOf(c, noise);
   while (c.next * kSampleRate < limit) {
     float level;
     if (noise) {
@@ -125,7 +164,7 @@ void Psg::runChannel(Channel& c, std::int64_t endSample) {
       level = c.lfsr.bit() ? 31.0f : 0.0f;
     } else {
       c.index = (c.index + 1) & 31;
-      level = c.voice.wave[static_cast<std::size_t>(c.index)];
+      level = c.wave[static_cast<std::size_t>(c.index)];
     }
     if (level != c.level) {
       float d = level - c.level;
@@ -143,8 +182,10 @@ void Psg::render(int n, float* out) {
     left_.resize(size);
     right_.resize(size);
   }
-  for (Channel& c : channels_)
-    if (c.stepping) runChannel(c, now_ + n);
+  for (int k = 0; k < kChannels; ++k) {
+    Channel& c = channels_[static_cast<std::size_t>(k)];
+    if (c.stepping) runChannel(c, noiseOn(c, k), now_ + n);
+  }
   // Integrating the steps gives the signal; the leak makes it a DC blocker.
   const double pole = pole_;
   double l = accLeft_, r = accRight_;

@@ -8,17 +8,23 @@
 // change of a channel's output (a new sample, a volume change, a key on or
 // off) is added to the output as a band-limited step, so high notes do not
 // alias; a one-pole high-pass stands for the console's AC coupling.
+// It is driven only through its registers (chip.h). Of them it models the
+// channel select, the main and channel balances, the divider, the control
+// register (channel on, DDA, level), the waveform buffer with its write index
+// and the noise register; DDA playback and the LFO are not modelled, as
+// nothing the player writes uses them.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <vector>
 
+#include "preview/chip.h"
+
 namespace sonabrix::preview {
 
 inline constexpr int kPsgClock = 3579545;
 inline constexpr int kSampleRate = 44100;
-inline constexpr int kChannels = 6;
 // Samples by which the band-limited output lags the chip's state.
 inline constexpr int kPsgLatency = 15;
 
@@ -27,23 +33,11 @@ inline constexpr int kPsgLatency = 15;
 // the 12-bit range.
 int NoteDivider(int semitone);
 
-// The linear gain of one side for a channel volume 0..31 and a balance 0..15:
-// 1.5 dB per volume step below 31 and 3 dB per balance step below 15, added
-// as attenuations; balance 0, or 46.5 dB or more in all, is silence.
-double SideGain(int volume, int balance);
-
-// What a channel plays from the moment it is given to the chip.
-struct Voice {
-  bool on = false;
-  int divider = 0x0FE;  // 1..4095; 0 counts as 4096
-  int volume = 31;
-  int panLeft = 15, panRight = 15;
-  bool noise = false;   // only channels 5 and 6 (indexes 4 and 5) have noise
-  int noiseField = 0;   // 0..31, higher is brighter
-  std::array<std::uint8_t, 32> wave{};
-
-  bool operator==(const Voice&) const = default;
-};
+// The linear gain of one side for a channel level 0..31, a channel balance
+// 0..15 and a main balance 0..15: 1.5 dB per level step below 31 and 3 dB per
+// balance step below 15, added as attenuations; a balance of 0, or 46.5 dB or
+// more in all, is silence.
+double SideGain(int volume, int balance, int mainBalance = 15);
 
 // The noise generator: 18 bits, seeded with 1, shifted right; the new bit 17
 // is the XOR of bits 0, 1, 11, 12 and 17, and bit 0 is the output.
@@ -60,12 +54,13 @@ class NoiseLfsr {
   std::uint32_t state_ = 1;
 };
 
-class Psg {
+class Psg final : public ChipListener {
  public:
   Psg();
 
-  // Gives channel 0..5 a new state, effective at the current sample.
-  void set(int channel, const Voice& voice);
+  // A register write, effective at the current sample: `sample` must be the
+  // number of samples rendered so far.
+  void write(std::int64_t sample, int reg, int value) override;
   // Renders n stereo samples (left, right) in 16-bit units, not yet rounded or clipped.
   void render(int n, float* out);
   // The output is scaled so that six full channels stay within 16 bits.
@@ -76,8 +71,11 @@ class Psg {
   static constexpr int kPhases = 256;
 
   struct Channel {
-    Voice voice;
-    bool audible = false;
+    // Registers.
+    int freq = 0, control = 0, balance = 0, noiseReg = 0;
+    std::array<std::uint8_t, 32> wave{};
+    int writeIndex = 0;
+    // What they sound as.
     bool stepping = false;  // the level changes over time (not ultrasonic, not silent)
     float level = 15.5f;    // 0..31
     float gainLeft = 0, gainRight = 0;
@@ -86,13 +84,17 @@ class Psg {
     NoiseLfsr lfsr;
   };
 
-  float levelOf(const Channel& c) const;
-  static std::int64_t periodOf(const Voice& v);
+  static bool noiseOn(const Channel& c, int number) { return number >= 4 && (c.noiseReg & kNoiseOn); }
+  static std::int64_t periodOf(const Channel& c, bool noise);
+  float levelOf(const Channel& c, bool noise) const;
+  void update(int number);
   void addStep(std::int64_t clock, float left, float right);
-  void runChannel(Channel& c, std::int64_t endSample);
+  void runChannel(Channel& c, bool noise, std::int64_t endSample);
 
   std::vector<float> kernel_;  // kPhases rows of kTaps
   std::array<Channel, kChannels> channels_{};
+  int selected_ = 0;
+  int mainBalance_ = 0;
   std::vector<float> left_, right_;  // steps, from sample now_ on
   std::int64_t now_ = 0;
   double accLeft_ = 0, accRight_ = 0;

@@ -72,8 +72,7 @@ TEST(PreviewCommand, WritesTheChosenTrackBesideTheFirstPage) {
   second.go({"-s", "--wav", "--wav-track=1", "song.mml"});
   EXPECT_EQ(second.status, 0);
   EXPECT_EQ(wavFrames(second.file("song.wav")), 44100);
-  // The track's skipped commands are named once.
-  EXPECT_EQ(second.out.text, "Preview: Not Modelled: envelope, modulation envelope\n");
+  EXPECT_EQ(second.out.text, "");
 }
 
 TEST(PreviewCommand, OptionsApplyToTheFilesAfterThem) {
@@ -94,6 +93,37 @@ TEST(PreviewCommand, SecondsCapTheLength) {
   WavRun full(".TRACK 0 T\n.CHANNEL 1 A\nloop:\no4 a1 /loop/\n");
   full.go({"-s", "--wav", "song.mml"});
   EXPECT_EQ(wavFrames(full.file("song.wav")), 6 * 44100);
+}
+
+TEST(PreviewCommand, SecondsTakeDecimals) {
+  const char* song = ".TRACK 0 T\n.CHANNEL 1 A\nloop:\no4 a1 /loop/\n";
+  for (auto [word, frames] : {std::pair{"--wav-seconds=1.5", 66150}, {"--wav-seconds=0.25", 11025},
+                              {"--wav-seconds=2.0", 88200}, {"--wav-seconds=0", 0}}) {
+    SCOPED_TRACE(word);
+    WavRun r(song);
+    r.go({"-s", word, "--wav", "song.mml"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out.text, "");
+    EXPECT_EQ(wavFrames(r.file("song.wav")), frames);
+  }
+}
+
+TEST(PreviewCommand, ChannelsSoundOnlyTheListedVoices) {
+  const std::string one = ".TRACK 0 T\n.CHANNEL 1 A\nt150 o4 a2 r2 ^TA12 a2\n";
+  const std::string both = one + ".CHANNEL 3 B\no5 c1 c2\n.CHANNEL 6 C\n@M1 v20 c1\n";
+  WavRun alone(one), first(both), all(both);
+  alone.go({"-s", "--wav", "song.mml"});
+  first.go({"-s", "--wav-channels=1", "--wav", "song.mml"});
+  all.go({"-s", "--wav", "song.mml"});
+  EXPECT_EQ(first.status, 0);
+  // The other channels still take part in time and transposition, but never sound.
+  EXPECT_EQ(first.file("song.wav"), alone.file("song.wav"));
+  EXPECT_NE(all.file("song.wav"), alone.file("song.wav"));
+  WavRun listed(both), reordered(both);
+  listed.go({"-s", "--wav-channels=1,3,6", "--wav", "song.mml"});
+  reordered.go({"-s", "--wav-channels=6,3,1,1", "--wav", "song.mml"});
+  EXPECT_EQ(listed.file("song.wav"), all.file("song.wav"));
+  EXPECT_EQ(reordered.file("song.wav"), all.file("song.wav"));
 }
 
 TEST(PreviewCommand, WorksWithALabelPrefixAndIsDeterministic) {
@@ -141,6 +171,28 @@ TEST(PreviewCommand, Failures) {
   EXPECT_FALSE(bad.has("song.wav"));
 }
 
+TEST(PreviewCommand, BadSecondsAndChannelsAreReportedAndIgnored) {
+  const char* bad[] = {"--wav-seconds=1.", "--wav-seconds=.5", "--wav-seconds=1.5s",
+                       "--wav-seconds=-1", "--wav-seconds=1e3", "--wav-channels=",
+                       "--wav-channels=7", "--wav-channels=0", "--wav-channels=12",
+                       "--wav-channels=1,,2", "--wav-channels=1,", "--wav-channels=,1"};
+  std::vector<std::string> words{"-s"};
+  std::string expected;
+  for (const char* word : bad) {
+    words.push_back(word);
+    expected += std::string("Bad Value In Option [") + word + "]\n";
+  }
+  words.insert(words.end(), {"--wav", "song.mml"});
+  WavRun r(kTwoTracks);
+  r.go(words);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.text, expected);
+  // The defaults stand: the whole track, every channel.
+  WavRun plain(kTwoTracks);
+  plain.go({"-s", "--wav", "song.mml"});
+  EXPECT_EQ(r.file("song.wav"), plain.file("song.wav"));
+}
+
 TEST(PreviewCommand, BadOptionValuesAreReportedAndIgnored) {
   WavRun r(kTwoTracks);
   r.go({"-s", "--wav-track=x", "--wav-seconds=", "--wav-track=1", "--wav-track=-1", "--wav",
@@ -149,8 +201,7 @@ TEST(PreviewCommand, BadOptionValuesAreReportedAndIgnored) {
   EXPECT_EQ(r.out.text,
             "Bad Value In Option [--wav-track=x]\n"
             "Bad Value In Option [--wav-seconds=]\n"
-            "Bad Value In Option [--wav-track=-1]\n"
-            "Preview: Not Modelled: envelope, modulation envelope\n");
+            "Bad Value In Option [--wav-track=-1]\n");
   EXPECT_EQ(wavFrames(r.file("song.wav")), 44100);
 }
 

@@ -4,6 +4,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "core/emitter.h"
 #include "preview/image.h"
@@ -17,6 +18,10 @@ class ItemStream {
     return send(ItemKind::Equate, name, text, 0, 0);
   }
   ItemStream& bytes(std::initializer_list<int> values) {
+    for (int v : values) send(ItemKind::Byte, "", "", v, 1);
+    return *this;
+  }
+  ItemStream& bytes(const std::vector<int>& values) {
     for (int v : values) send(ItemKind::Byte, "", "", v, 1);
     return *this;
   }

@@ -64,7 +64,7 @@ TEST(PreviewPlayer, PlaysEachStreamForItsLength) {
       {"nested repeats multiply",
        {0xE3, 2, 0xE3, 3, 0xA0, 0x0C, 0xE4, 0xE4, 0xFF}, 6 * kQuarter / 4},
       {"a tie takes no time", {0xA0, 0x18, 0xDA, 0xA0, 0x18, 0xFF}, kQuarter},
-      {"skipped commands take their operands",
+      {"commands that take no time take their operands",
        {0xE6, 5, 0xE2, 0xE1, 0xED, 0xA0, 0xF9, 0x00, 0xA0, 0x30, 0xFF}, kQuarter},
       {"a note of no length takes no time", {0xA0, 0x00, 0xA0, 0x30, 0xFF}, kQuarter},
       {"an unknown byte ends the channel", {0xA0, 0x30, 0xFA, 0xA0, 0x30, 0xFF}, kQuarter},
@@ -110,8 +110,8 @@ TEST(PreviewPlayer, PitchFollowsOctaveTranspositionAndDetune) {
       {"transpose -12 relative to +12", {0xF2, 12, 0xF3, 0xF4, 0xD4, 0xA0, 0x30}, 0x0FE},
       {"transpose absolute replaces", {0xF2, 12, 0xF2, 0, 0xD4, 0xA0, 0x30}, 0x0FE},
       {"transpose +1: A sharp", {0xF2, 1, 0xD4, 0xA0, 0x30}, 0x0F0},
-      {"detune +5 adds to the divider", {0xEC, 5, 0xD4, 0xA0, 0x30}, 0x103},
-      {"detune -5", {0xEC, 0xFB, 0xD4, 0xA0, 0x30}, 0x0F9},
+      {"detune +5 raises the pitch: 5 off the divider", {0xEC, 5, 0xD4, 0xA0, 0x30}, 0x0F9},
+      {"detune -5 lowers it", {0xEC, 0xFB, 0xD4, 0xA0, 0x30}, 0x103},
       {"the divider stays within 12 bits", {0xD1, 0xD9, 0xD9, 0x10, 0x30}, 4095},
   };
   for (const PitchCase& c : cases) {
@@ -262,17 +262,6 @@ TEST(PreviewPlayer, ForwardJumpsSkipAndSpinningChannelsEnd) {
   EXPECT_FALSE(player.fadeStart());
   EXPECT_FALSE(player.voice(1).on);
   EXPECT_EQ(PreviewFrames(image, *track, "", kLong), kQuarter);
-}
-
-TEST(PreviewPlayer, NamesTheSkippedCommandsInByteOrder) {
-  const Image image = channelOne({0xF5, 1, 0xE7, 0, 0xE2, 0xE6, 0, 0xE6, 1, 0xA0, 0x30, 0xFF});
-  auto track = FindTrack(image, "", 0);
-  ASSERT_TRUE(track);
-  Player player(image, *track, "");
-  while (player.startTick()) player.endTick();
-  EXPECT_EQ(player.notModelled(),
-            (std::vector<std::string>{"section start", "envelope", "modulation envelope",
-                                      "fade volume"}));
 }
 
 TEST(PreviewPlayer, FindsTracksByPlaceInTheIndex) {

@@ -67,9 +67,23 @@ Voice square(int divider) {
   return v;
 }
 
-std::vector<float> render(Psg& psg, int frames) {
+// The chip with a writer in front, as the player drives it, the main balance full.
+struct Chip {
+  Psg psg;
+  ChipWriter writer;
+  std::int64_t now = 0;
+
+  Chip() {
+    writer.addListener(&psg);
+    writer.setMainBalance(0, 15, 15);
+  }
+  void set(int channel, const Voice& v) { writer.set(now, channel, v); }
+};
+
+std::vector<float> render(Chip& chip, int frames) {
   std::vector<float> out(static_cast<std::size_t>(2 * frames));
-  psg.render(frames, out.data());
+  chip.psg.render(frames, out.data());
+  chip.now += frames;
   return out;
 }
 
@@ -87,7 +101,7 @@ double power(const std::vector<float>& s, double hz, std::size_t from) {
 }
 
 TEST(PreviewPsg, PlaysTheDividersFrequency) {
-  Psg psg;
+  Chip psg;
   psg.set(0, square(254));
   const auto out = render(psg, kSampleRate);
   // Rising zero crossings over the second half second.
@@ -101,7 +115,7 @@ TEST(PreviewPsg, PlaysTheDividersFrequency) {
 TEST(PreviewPsg, HighNotesDoNotAlias) {
   // Divider 12 sounds at 9,322 Hz; its 5th harmonic at 46.6 kHz would fold to 2,508 Hz and its
   // 9th to 4,305 Hz if the steps were not band-limited.
-  Psg psg;
+  Chip psg;
   psg.set(0, square(12));
   const auto out = render(psg, kSampleRate / 2);
   const double fundamental = power(out, kPsgClock / (32.0 * 12), 441);
@@ -120,7 +134,7 @@ TEST(PreviewPsg, SixFullChannelsDoNotClip) {
       Voice v = square(divider);
       if (shape == 1) v.wave = pulse;
       if (shape == 2) v.wave = saw;
-      Psg psg;
+      Chip psg;
       for (int ch = 0; ch < kChannels; ++ch) psg.set(ch, v);
       float peak = 0;
       for (float s : render(psg, kSampleRate)) peak = std::max(peak, std::fabs(s));
@@ -133,7 +147,7 @@ TEST(PreviewPsg, SixFullChannelsDoNotClip) {
 }
 
 TEST(PreviewPsg, SilenceIsZeroAndTheDcBlockerSettles) {
-  Psg psg;
+  Chip psg;
   for (float s : render(psg, 1000)) EXPECT_EQ(s, 0.0f);
   // A wave held at 31 is a constant: after the key-on step the output decays to nothing.
   Voice v;
@@ -146,7 +160,7 @@ TEST(PreviewPsg, SilenceIsZeroAndTheDcBlockerSettles) {
 }
 
 TEST(PreviewPsg, PanningAndKeyOff) {
-  Psg psg;
+  Chip psg;
   Voice v = square(254);
   v.panRight = 0;
   psg.set(0, v);
@@ -164,13 +178,40 @@ TEST(PreviewPsg, PanningAndKeyOff) {
   EXPECT_LT(std::fabs(out[out.size() - 2]), 1.0f);
 }
 
+TEST(PreviewPsg, TheMainBalanceScalesEveryChannel) {
+  auto rms = [](int mainLeft, int mainRight) {
+    Chip psg;
+    psg.writer.setMainBalance(0, mainLeft, mainRight);
+    psg.set(0, square(254));
+    psg.set(3, square(127));
+    const auto out = render(psg, 8820);
+    double left = 0, right = 0;
+    for (std::size_t i = 4410; i < out.size(); i += 2) {
+      left += double(out[i]) * out[i];
+      right += double(out[i + 1]) * out[i + 1];
+    }
+    return std::pair{10 * std::log10(left), right == 0 ? -1000.0 : 10 * std::log10(right)};
+  };
+  const auto full = rms(15, 15), lower = rms(14, 0);
+  EXPECT_NEAR(lower.first - full.first, -3.01, 0.05);  // one step of 3 dB
+  EXPECT_EQ(lower.second, -1000.0);                     // 0 mutes its side
+  // At power-on the main balance is 0: nothing sounds until it is set.
+  Psg psg;
+  ChipWriter writer;
+  writer.addListener(&psg);
+  writer.set(0, 0, square(254));
+  std::vector<float> out(2 * 4410);
+  psg.render(4410, out.data());
+  for (float s : out) EXPECT_EQ(s, 0.0f);
+}
+
 TEST(PreviewPsg, OnlyChannelsFiveAndSixPlayNoise) {
   Voice tone = square(254);
   Voice noise = tone;
   noise.noise = true;
   noise.noiseField = 24;
   auto run = [](int channel, const Voice& v) {
-    Psg psg;
+    Chip psg;
     psg.set(channel, v);
     return render(psg, 8820);
   };

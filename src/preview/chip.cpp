@@ -1,0 +1,68 @@
+#include "preview/chip.h"
+
+#include <algorithm>
+
+namespace sonabrix::preview {
+
+void ChipWriter::put(std::int64_t sample, int reg, int value) {
+  for (ChipListener* l : listeners_) l->write(sample, reg, value);
+}
+
+void ChipWriter::select(std::int64_t sample, int channel) {
+  if (selected_ == channel) return;
+  put(sample, kSelect, channel);
+  selected_ = channel;
+}
+
+void ChipWriter::setMainBalance(std::int64_t sample, int left, int right) {
+  const int value = (left & 15) << 4 | (right & 15);
+  if (value == mainBalance_) return;
+  put(sample, kMainBalance, value);
+  mainBalance_ = value;
+}
+
+void ChipWriter::set(std::int64_t sample, int channel, const Voice& v) {
+  if (channel < 0 || channel >= kChannels || !(mask_ >> channel & 1)) return;
+  Registers& r = regs_[static_cast<std::size_t>(channel)];
+  const int control = v.on ? kChannelOn | std::clamp(v.volume, 0, 31) : 0;
+  // A channel that is off keeps its other registers until it sounds again.
+  if (!v.on) {
+    if (r.control != control) {
+      select(sample, channel);
+      put(sample, kControl, control);
+      r.control = control;
+    }
+    return;
+  }
+  auto change = [&](int& held, int reg, int value) {
+    if (held == value) return;
+    select(sample, channel);
+    put(sample, reg, value);
+    held = value;
+  };
+  // A channel that plays noise needs no waveform until it plays tones again.
+  const bool noise = v.noise && channel >= 4;
+  if (!noise && v.wave != r.wave) {
+    select(sample, channel);
+    put(sample, kControl, kDda);
+    put(sample, kControl, 0);
+    for (std::uint8_t s : v.wave) put(sample, kWaveData, s & 31);
+    r.wave = v.wave;
+    r.control = 0;
+  }
+  const int divider = std::clamp(v.divider, 1, 4095);
+  if ((divider ^ r.freq) & 0xFF) {
+    select(sample, channel);
+    put(sample, kFreqLow, divider & 0xFF);
+  }
+  if ((divider ^ r.freq) >> 8) {
+    select(sample, channel);
+    put(sample, kFreqHigh, divider >> 8);
+  }
+  r.freq = divider;
+  change(r.balance, kBalance, (v.panLeft & 15) << 4 | (v.panRight & 15));
+  if (channel >= 4) change(r.noise, kNoise, noise ? kNoiseOn | (v.noiseField & 31) : 0);
+  change(r.control, kControl, control);
+}
+
+}  // namespace sonabrix::preview
