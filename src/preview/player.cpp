@@ -238,7 +238,7 @@ void Player::note(Channel& c, int first) {
     endNote(c, now_);
     return;
   }
-  // A tie right after the note holds it to its full length and joins the next.
+  // A tie right after the note keeps its key on into the next note.
   const bool tied = image_.byte(c.pc) == kTie;
   const bool legato = c.tiedOver && c.keyOn;
   endNote(c, now_);
@@ -253,7 +253,7 @@ void Player::note(Channel& c, int first) {
   c.sounding = true;
   c.released = false;
   c.tiedOver = tied;
-  c.gate = tied ? ticks : std::max(1, ticks * c.ratio / 8);
+  c.gate = std::max(1, ticks * c.ratio / 8);
   PlayedNote n;
   n.channel = c.number;
   n.start = now_;
@@ -449,6 +449,7 @@ bool Player::startTick() {
   for (Channel& c : channels_) {
     Voice& v = voices_[static_cast<std::size_t>(c.number - 1)];
     v = voiceOf(c);
+    // A note's divider is known once the tick of its key on is worked out.
     if (c.played && c.played->divider == 0) c.played->divider = v.divider;
     chip_.set(now_, c.number - 1, v);
   }
