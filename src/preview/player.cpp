@@ -433,9 +433,8 @@ Voice Player::voiceOf(const Channel& c) const {
     // Noise is clocked near the rate at which the note's wave would step.
     v.noiseField = 31 - std::clamp((v.divider + 32) / 64, 1, 31);
   }
-  int wave = c.wave;
-  if (c.isDrum && c.drum.wave >= 0 && c.drum.wave < static_cast<int>(waves_.size())) wave = c.drum.wave;
-  v.wave = waves_[static_cast<std::size_t>(wave)];
+  const bool drumWave = c.isDrum && c.drum.wave >= 0 && c.drum.wave < static_cast<int>(waves_.size());
+  v.wave = waves_[static_cast<std::size_t>(drumWave ? c.drum.wave : c.wave)];
   return v;
 }
 

@@ -105,7 +105,7 @@ void Psg::write(std::int64_t sample, int reg, int value) {
     case kFreqHigh: c.freq = (c.freq & 0xFF) | (value & 15) << 8; break;
     case kControl:
       // Setting DDA, or clearing it, resets the waveform index.
-      if ((value ^ c.control) & kDda || value & kDda) c.index = 0;
+      if ((value | c.control) & kDda) c.index = 0;
       c.control = value;
       break;
     case kBalance: c.balance = value; break;
@@ -129,9 +129,11 @@ void Psg::update(int number) {
   // DDA playback is not modelled: a channel in DDA mode is silent.
   const bool on = (c.control & (kChannelOn | kDda)) == kChannelOn;
   const double scale = fullScale();
-  const int level = c.control & 31;
-  c.gainLeft = on ? static_cast<float>(SideGain(level, c.balance >> 4, mainBalance_ >> 4) * scale) : 0;
-  c.gainRight = on ? static_cast<float>(SideGain(level, c.balance & 15, mainBalance_ & 15) * scale) : 0;
+  auto gain = [&](int balance, int mainBalance) {
+    return on ? static_cast<float>(SideGain(c.control & 31, balance, mainBalance) * scale) : 0.0f;
+  };
+  c.gainLeft = gain(c.balance >> 4, mainBalance_ >> 4);
+  c.gainRight = gain(c.balance & 15, mainBalance_ & 15);
   const bool audible = c.gainLeft > 0 || c.gainRight > 0;
   c.level = levelOf(c, noise);
   const bool stepping = audible && (noise || periodOf(c, false) > 5);

@@ -142,7 +142,8 @@ TEST(PreviewEffects, ModulationPitchEnvelopesAndSweeps) {
           {254, 257, 260, 263}},
          {"detune, pitch envelope and sweep add up", pitch,
           {0xEC, 1, 0xEA, 0, 0xED, 1, 0xEE, 1, 0xA0, 3, 0xFF}, {253, 254, 256}},
-         {"the divider stays within 1 to 4095", {}, {0xED, 127, 0xA0, 4, 0xD1, 0xED, 0x81, 0x10, 7, 0xFF},
+         {"the divider stays within 1 to 4095", {},
+          {0xED, 127, 0xA0, 4, 0xD1, 0xED, 0x81, 0x10, 7, 0xFF},
           {254, 127, 1, 1, 3420, 3547, 3674, 3801, 3928, 4055, 4095}}},
         divider);
 }
@@ -156,11 +157,14 @@ TEST(PreviewEffects, Fades) {
          {"fade volume 0 stops the fade", {}, {0xF5, 0xFF, 0xA0, 2, 0xF5, 0, 0xA0, 2, 0xFF},
           {31, 30, 29, 29}}},
         level);
-  auto pans = [](const Player& p, int chip) { return p.voice(chip).panLeft * 16 + p.voice(chip).panRight; };
+  auto pans = [](const Player& p, int chip) {
+    return p.voice(chip).panLeft * 16 + p.voice(chip).panRight;
+  };
   check({{"fade left -1: the left side a step down each tick", {}, {0xF7, 0xFF, 0xA0, 3, 0xFF},
           {0xFF, 0xEF, 0xDF}},
          {"fade right -2", {}, {0xF6, 0xFE, 0xA0, 4, 0xFF}, {0xFF, 0xFF, 0xFE, 0xFE}},
-         {"a panning command sets where the fade goes on from", {}, {0xF6, 1, 0xDD, 0x8C, 0xA0, 3, 0xFF},
+         {"a panning command sets where the fade goes on from", {},
+          {0xF6, 1, 0xDD, 0x8C, 0xA0, 3, 0xFF},
           {0x8C, 0x8D, 0x8E}}},
         pans);
   check({{"fade out lowers the main level", {}, {0xF9, 2, 0xA0, 6, 0xFF}, {15, 15, 14, 14, 13, 13}},
@@ -178,10 +182,16 @@ TEST(PreviewEffects, DrumsPlayTheEntryOfTheirNote) {
   kit.drums[1] = {0x0C, 0xD0, 0xFC, 0xF0};        // C sharp: noise 12, panning 15,12
   kit.drums[2] = {0xE0, 1, 0xC0, 0, 0xF0};        // D: waveform 1, envelope 0
   kit.drums[4] = {0xE0, 5, 0xB0, 100, 0xF0};      // E: a waveform with no entry, tone 100
-  const Bytes stream{0xF8, 2, 0x10, 2, 0x20, 2, 0x30, 2, 0x40, 2, 0x50, 2, 0xF2, 2, 0x10, 2, 0xF8, 0, 0x10, 2, 0xFF};
+  // Mode 2: C, C sharp, D, D sharp, E; transposed by 2: C; mode 0: C.
+  const Bytes stream{0xF8, 2,    0x10, 2, 0x20, 2, 0x30, 2, 0x40, 2, 0x50, 2,
+                     0xF2, 2,    0x10, 2, 0xF8, 0, 0x10, 2, 0xFF};
   auto voices = [&](int channel) {
     std::vector<Voice> out;
-    ticks(kit, stream, [&](const Player& p, int chip) { out.push_back(p.voice(chip)); return 0; }, channel);
+    auto keep = [&](const Player& p, int chip) {
+      out.push_back(p.voice(chip));
+      return 0;
+    };
+    ticks(kit, stream, keep, channel);
     return out;
   };
   const std::vector<Voice> six = voices(6);
