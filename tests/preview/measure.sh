@@ -12,7 +12,7 @@ bin=$(realpath "$1")
 example=$(realpath "$2")
 
 missing=()
-for tool in sox aubiopitch aubioquiet; do
+for tool in sox aubiopitch aubioquiet aubioonset; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 if [ ${#missing[@]} -gt 0 ]; then
