@@ -163,11 +163,12 @@ void Emitter::Text(std::string_view text) {
 }
 
 void Emitter::CountByte() {
-  if (outBytes_ + 1 <= kPageLines - 1) {
+  // The line's bytes are already on the page (notify added them).
+  if (pageOffset_ < kPageBytes) {
     ++outBytes_;
     return;
   }
-  // The line just written is the page's last counted line; it stays here.
+  // The line just written fills the bank; it stays on this page.
   if (outputName2_) {
     flushPage();
     closePage();

@@ -87,15 +87,15 @@ void SizeReport::report(Diag& diag, const std::string& source,
     printTable(diag, cells);
   }
   diag.print("Pages\n");
-  std::vector<std::vector<std::string>> cells{{"page", "file", "bank", "lines", "of", "used", "bytes"}};
+  std::vector<std::vector<std::string>> cells{{"page", "file", "bank", "lines", "bytes", "of", "used"}};
   for (std::size_t p = 0; p < pages.size() && p < 2; ++p) {
     char used[16];
     std::snprintf(used, sizeof used, "%.1f%%",
-                  100.0 * static_cast<double>(pageLines_[p]) / Emitter::kPageLines);
+                  100.0 * static_cast<double>(pageBytes_[p]) / Emitter::kPageBytes);
     int pageBank = PageBank(bank, static_cast<int>(p) + 1);
     cells.push_back({std::to_string(p + 1), pages[p], std::to_string(pageBank),
-                     std::to_string(pageLines_[p]), std::to_string(Emitter::kPageLines), used,
-                     std::to_string(pageBytes_[p])});
+                     std::to_string(pageLines_[p]), std::to_string(pageBytes_[p]),
+                     std::to_string(Emitter::kPageBytes), used});
   }
   printTable(diag, cells);
 }
