@@ -78,7 +78,8 @@ void Emitter::notify(ItemKind kind, std::string_view name, std::string_view text
     item.page = page_;
     item.offset = pageOffset_;
     item.origin = origin_;
-    if (opt_.hdrName && !name.empty() && kind != ItemKind::Byte && kind != ItemKind::Text) {
+    // Names as the page writes them: an empty one still gets the prefix.
+    if (opt_.hdrName && kind != ItemKind::Byte && kind != ItemKind::Text) {
       scratch_.assign(*opt_.hdrName);
       scratch_.push_back('_');
       scratch_.append(name);

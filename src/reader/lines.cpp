@@ -55,6 +55,7 @@ bool Reader::open(const std::string& name) {
   inputName_ = name;
   included_.clear();
   includeFailures_ = 0;
+  lastFF_.reset();
   InputBuffer[0] = 0;
   InputBufferNRead = InputBufferPosition = 0;
   InputAtEOF = 0;
@@ -66,7 +67,26 @@ void Reader::close() {
   suspended_.clear();
 }
 
+void Reader::handedOutFF() {
+  Location at;
+  location(at, false);
+  at.column = columnOffset() + InputBufferPosition;
+  lastFF_ = at;
+}
+
+// Called before the next line replaces the current one.
+void Reader::warnLostRest() {
+  Location at = std::move(*lastFF_);
+  lastFF_.reset();
+  for (int k = InputBufferPosition; k < InputBufferNRead; ++k) {
+    if (isWS(static_cast<signed char>(InputBuffer[k]))) continue;
+    diag_.warningAt(&at, false, "Warning: Byte $FF Ends The Line\n");
+    return;
+  }
+}
+
 int Reader::ReadALine() {
+  if (lastFF_) warnLostRest();
   InputBufferNRead = 0;
   commandColumn_ = 0;
   Stream* s = current_.get();
@@ -79,6 +99,7 @@ int Reader::ReadALine() {
     } else {
       ++s->lineNo;
       s->colOffset = 0;
+      s->longWarned = false;
     }
     s->cutLine = false;
     // Copies the block up to the line feed, or as far as the line has room.
@@ -137,6 +158,11 @@ void Reader::ReadNextLine() {
     if (InputBufferNRead == 0 || InputBuffer[0] == 0 || InputBuffer[0] == ';' ||
         InputBuffer[first] == 0 || InputBuffer[first] == ';')
       continue;
+    // The rest of a longer physical line is read as a line of its own.
+    if (current_->colOffset > 0 && !current_->longWarned) {
+      current_->longWarned = true;
+      diag_.warningLine("Warning: Line Longer Than 255 Characters Is Read As Several Lines\n");
+    }
     if (InputBuffer[first] == '.' && strncasecmp(InputBuffer + first, ".INCLUDE", 8) == 0) {
       int k = first + 8;
       k += skipWS(InputBuffer + k);

@@ -59,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(AdsrSteps, FortyDecaysInARowKeepTheirOrderWithoutMarkers) {
   std::string data, bytes;
   for (int k = 1; k <= 40; ++k) {
-    data += "D" + std::to_string(k) + "," + std::to_string(k + 100) + " ";
+    data += "D" + std::to_string(k) + "," + std::to_string(k + 100) + (k % 10 ? " " : "\n");
     char triple[16];
     std::snprintf(triple, sizeof triple, "%02X %02X 00 ", k, k + 100);
     bytes += triple;

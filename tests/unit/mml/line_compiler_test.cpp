@@ -177,7 +177,8 @@ TEST(LineCompiler, CommentsBlanksAndIgnoredCharacters) {
       {"c\t d", "10 30 30 30"},
       // Bytes above 127 are white space; 0xFF reads as the end of input.
       {"c\x80" "d", "10 30 30 30"},
-      {"c \xff" "d", "10 30"},
+      {"c \xff" "d", "10 30", "Warning: Byte $FF Ends The Line\n"},
+      {"c\xff" "4", "10 30"},  // taken as the note's accidental: nothing is lost
       {"x", "", "Channel 1 [Channel001]: Ignoring x (120)\n"},
       {"1,", "",
        "Channel 1 [Channel001]: Ignoring 1 (49)\nChannel 1 [Channel001]: Ignoring , (44)\n"},
