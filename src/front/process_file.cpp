@@ -14,6 +14,7 @@
 #include "instruments/wave.h"
 #include "observers/label_checks.h"
 #include "observers/listing.h"
+#include "observers/play_checks.h"
 #include "observers/size_report.h"
 #include "preview/preview.h"
 #include "reader/sections.h"
@@ -117,8 +118,11 @@ int compile(FileContext& ctx, const std::string& name, int messagesBefore) {
   if (listing) listing->beginTables();
   writeTables(ctx);
   labels.report(ctx.diag);
+  const observers::PlayChecks plays(ctx);
+  plays.report(ctx.diag);
   if (ctx.opt.werror && ctx.diag.errors() + ctx.diag.warnings() > messagesBefore) return failed();
-  if (ctx.opt.stats) sizes.report(ctx.diag, name, pageNames(ctx.out), ctx.opt.BankNumber);
+  if (ctx.opt.stats)
+    sizes.report(ctx.diag, name, pageNames(ctx.out), ctx.opt.BankNumber, plays.lengths());
   // The pages are complete before the set-up file that includes them is written.
   bool pagesOk = ctx.out.finish();
   if (!finishListing() || !pagesOk) return 0;

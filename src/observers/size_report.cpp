@@ -43,6 +43,25 @@ void printTable(Diag& diag, const std::vector<std::vector<std::string>>& cells) 
   }
 }
 
+// Each channel's length in ticks, and per track whether they agree.
+void printLengths(Diag& diag, const std::vector<TrackLengths>& lengths) {
+  if (lengths.empty()) return;
+  std::vector<std::vector<std::string>> cells{{"track", "channel", "ticks", "loop"}};
+  for (const TrackLengths& track : lengths) {
+    for (const ChannelLength& c : track.channels) {
+      if (!c.known) {
+        cells.push_back({track.track, c.channel, "?", "?"});
+        continue;
+      }
+      cells.push_back({track.track, c.channel, std::to_string(c.ticks),
+                       c.loops ? std::to_string(c.loop) : "-"});
+    }
+    cells.push_back({track.track, "all", track.agree() ? "agree" : "differ", ""});
+  }
+  diag.print("Lengths in ticks (repeats counted, a jump back ends the count)\n");
+  printTable(diag, cells);
+}
+
 }  // namespace
 
 void SizeReport::item(const Item& item, const Owner& owner) {
@@ -61,7 +80,8 @@ void SizeReport::item(const Item& item, const Owner& owner) {
 }
 
 void SizeReport::report(Diag& diag, const std::string& source,
-                        const std::vector<std::string>& pages, int bank) const {
+                        const std::vector<std::string>& pages, int bank,
+                        const std::vector<TrackLengths>& lengths) const {
   diag.print("Size report for %s\n", source.c_str());
   struct Section {
     Owner::Kind kind;
@@ -86,6 +106,7 @@ void SizeReport::report(Diag& diag, const std::string& source,
     diag.print("%s\n", s.title);
     printTable(diag, cells);
   }
+  printLengths(diag, lengths);
   diag.print("Pages\n");
   std::vector<std::vector<std::string>> cells{{"page", "file", "bank", "lines", "bytes", "of", "used"}};
   for (std::size_t p = 0; p < pages.size() && p < 2; ++p) {
