@@ -16,7 +16,9 @@ constexpr int kUnknown = INT_MIN;
 // range unnoticed, and a loop that drifts stops drifting.
 constexpr int kFarOctave = 40;
 constexpr std::size_t kMaxCalls = 32;  // calls nested deeper end the walk
-constexpr long kMaxSteps = 1L << 22;   // a walk that takes longer gives up
+// Steps of all the walks of a file: a walk that would take longer gives up
+// (a song of two pages takes far fewer, repeats and calls included).
+constexpr long kMaxSteps = 1L << 24;
 
 const char* const kDrumNames[12] = {"C",  "C#", "D",  "D#", "E",  "F",
                                     "F#", "G",  "G#", "A",  "A#", "B"};
@@ -97,6 +99,7 @@ class Walker {
   std::map<std::pair<int, int>, int> channel_;  // (track, channel): its stream
   std::unordered_map<std::string, int> starts_;    // label: the stream it opens
   std::unordered_map<std::string, Place> labels_;  // label line: where it stands
+  long steps_ = 0;
 };
 
 void Walker::move(Voice& v, int step, const StreamEvent& e) {
@@ -140,7 +143,7 @@ ChannelLength Walker::walk(int start) {
     return result;
   };
   enter(start);
-  for (long steps = 0; steps < kMaxSteps; ++steps) {
+  for (; steps_ < kMaxSteps; ++steps_) {
     const Stream& s = streams_[static_cast<std::size_t>(at.stream)];
     if (at.index >= static_cast<int>(s.events.size())) {
       // The stream's end bytes: a return (channel 0, macros) or the end command.

@@ -48,7 +48,9 @@ void printLengths(Diag& diag, const std::vector<TrackLengths>& lengths) {
   if (lengths.empty()) return;
   std::vector<std::vector<std::string>> cells{{"track", "channel", "ticks", "loop"}};
   for (const TrackLengths& track : lengths) {
+    bool known = true;
     for (const ChannelLength& c : track.channels) {
+      known = known && c.known;
       if (!c.known) {
         cells.push_back({track.track, c.channel, "?", "?"});
         continue;
@@ -56,7 +58,7 @@ void printLengths(Diag& diag, const std::vector<TrackLengths>& lengths) {
       cells.push_back({track.track, c.channel, std::to_string(c.ticks),
                        c.loops ? std::to_string(c.loop) : "-"});
     }
-    cells.push_back({track.track, "all", track.agree() ? "agree" : "differ", ""});
+    cells.push_back({track.track, "all", !known ? "?" : track.agree() ? "agree" : "differ", ""});
   }
   diag.print("Lengths in ticks (repeats counted, a jump back ends the count)\n");
   printTable(diag, cells);
