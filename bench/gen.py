@@ -21,7 +21,7 @@ import json
 import os
 import random
 
-PAGE_LINES = 8190
+PAGE_BYTES = 8192  # one bank; a counted line of these songs is one byte
 LINE_MAX = 255
 
 NOTES = "cdefgab"
@@ -495,7 +495,7 @@ def large(directory, seed, total_lines):
 
     song.parts.append("; A large source: mostly lines without counted bytes, in nested includes.")
     song.instruments(waves=6, adsr=4, mods=3, pitches=3)
-    target = PAGE_LINES - 700  # most of the first page, with room for the tables
+    target = PAGE_BYTES - 700  # most of the first page, with room for the tables
     blocks = []  # (first, end) of the data lines of each channel block
     while song.counted < target - 300:
         channels = sorted(rng.sample([1, 2, 3, 4, 5, 6], rng.randint(3, 6)))
