@@ -63,9 +63,9 @@ struct FileContext {
   // Records a step of the current stream, or an instrument choice, at the
   // command the reader stands on.
   void record(Step step, int value = 0, int ticks = 0, std::string_view name = {}) {
-    Location at;
-    reader.location(at, false);
-    streams.add(step, at, value, ticks, name);
+    int line = 0, column = 0;
+    reader.position(line, column, false);
+    streams.add(step, reader.fileName(), line, column, value, ticks, name);
   }
   void choose(Choice kind, int number) {
     Location at;

@@ -4,6 +4,7 @@
 // number. The checks at the end of a file walk it; it changes no output.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,17 +24,20 @@ enum class Step : unsigned char {
   Call,          // name: the macro called
   CallChannel0,  // the call of its track's channel 0 that opens a channel
   Jump,          // name: the label jumped to
-  Label,         // name: a label line's label
+  Label,         // value: the place's number among labelled places (see StreamRecord::labels)
   Mode,          // value: the mode
 };
 
+// Kept small: a song of two banks records some thousands of them.
 struct StreamEvent {
   Step step;
   int value = 0;
   int ticks = 0;
-  std::string name;
-  Location at;
   int order = 0;  // place among everything recorded in the file
+  int name = -1;  // calls and jumps: the name's place in StreamRecord's names
+  int file = 0;   // where the command stands: StreamRecord::files(), line, column
+  int line = 0;
+  int column = 0;
 };
 
 // One stream: a channel block, channel 0's preamble, a macro body, or the
@@ -62,16 +66,36 @@ class StreamRecord {
   void begin(std::string label, int track, int channel, bool returns);
   // The stream's end bytes were written.
   void end() { open_ = false; }
-  void add(Step step, const Location& at, int value = 0, int ticks = 0,
+  void add(Step step, std::string_view file, int line, int column, int value = 0, int ticks = 0,
            std::string_view name = {});
   void select(Choice kind, int number, const Location& at);
 
   const std::vector<Stream>& streams() const { return streams_; }
   const std::vector<Selection>& selections() const { return selections_; }
+  std::string_view name(const StreamEvent& e) const;
+  Location where(const StreamEvent& e) const;
+
+  // Label lines, in the order of the source. Labels with nothing between them
+  // name one place: the Label event whose value is `place`.
+  struct LabelName {
+    std::uint32_t offset, length;  // of the name in the record's text
+    int place;
+  };
+  const std::vector<LabelName>& labels() const { return labels_; }
+  std::string_view labelName(const LabelName& l) const {
+    return std::string_view(labelText_).substr(l.offset, l.length);
+  }
+  int labelPlaces() const { return static_cast<int>(labelPlaces_); }
 
  private:
   std::vector<Stream> streams_;
   std::vector<Selection> selections_;
+  std::vector<std::string> files_;
+  std::vector<std::string> names_;
+  // A song may hold a label on every line: their names share one text.
+  std::string labelText_;
+  std::vector<LabelName> labels_;
+  std::size_t labelPlaces_ = 0;
   bool open_ = false;
   int order_ = 0;
 };

@@ -4,7 +4,9 @@
 #include <climits>
 #include <map>
 #include <set>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 namespace sonabrix::observers {
@@ -34,18 +36,19 @@ struct Voice {
 
 struct Place {
   int stream;
-  int index;  // -1: the stream's start, as a jump target
-  auto operator<=>(const Place&) const = default;
+  int index;
 };
 
 class Findings {
  public:
-  explicit Findings(std::vector<PlayChecks::Finding>& out) : out_(out) {}
+  Findings(const StreamRecord& record, std::vector<PlayChecks::Finding>& out)
+      : record_(record), out_(out) {}
   void add(const StreamEvent& e, const std::string& text) {
-    if (seen_.insert({e.order, text}).second) out_.push_back({e.order, e.at, text});
+    if (seen_.insert({e.order, text}).second) out_.push_back({e.order, record_.where(e), text});
   }
 
  private:
+  const StreamRecord& record_;
   std::vector<PlayChecks::Finding>& out_;
   std::set<std::pair<int, std::string>> seen_;
 };
@@ -54,18 +57,7 @@ class Findings {
 // repeat stack, as the driver keeps them.
 class Walker {
  public:
-  Walker(const std::vector<Stream>& streams, const instruments::Perc* drums, Findings& findings)
-      : streams_(streams), drums_(drums), findings_(findings), entered_(streams.size()) {
-    for (std::size_t k = 0; k < streams.size(); ++k) {
-      const Stream& s = streams[k];
-      int n = static_cast<int>(k);
-      if (s.channel >= 0) channel_.try_emplace({s.track, s.channel}, n);
-      if (!s.label.empty()) starts_.try_emplace(s.label, n);
-      for (std::size_t i = 0; i < s.events.size(); ++i)
-        if (s.events[i].step == Step::Label)
-          labels_.try_emplace(s.events[i].name, Place{n, static_cast<int>(i)});
-    }
-  }
+  Walker(const StreamRecord& record, const instruments::Perc* drums, Findings& findings);
 
   int channelStream(int track, int channel) const {
     auto it = channel_.find({track, channel});
@@ -83,24 +75,65 @@ class Walker {
     Voice entry;
     long long ticks;
   };
+  // When the walk last passed a place a jump goes to.
   struct Visit {
-    long long ticks;
+    int walk = 0;  // 0: not in this walk
+    long long ticks = 0;
     Voice voice;
+  };
+  struct Target {
+    Place at;
+    int visit;  // its place in visits_
   };
 
   void move(Voice& v, int step, const StreamEvent& e);
   void note(const Voice& v, const StreamEvent& e);
-  Place jumpTarget(const std::string& name) const;
+  std::optional<Target> jumpTarget(const StreamEvent& e) const;
+  // Marks a place passed: the first pass of the walk keeps its ticks.
+  void pass(int visit, long long ticks, const Voice& v);
 
+  const StreamRecord& record_;
   const std::vector<Stream>& streams_;
   const instruments::Perc* drums_;
   Findings& findings_;
   std::vector<bool> entered_;
   std::map<std::pair<int, int>, int> channel_;  // (track, channel): its stream
-  std::unordered_map<std::string, int> starts_;    // label: the stream it opens
-  std::unordered_map<std::string, Place> labels_;  // label line: where it stands
+  std::unordered_map<std::string, int> starts_;  // label: the stream it opens
+  // Only the places some jump goes to are followed by name: a jump back to one is a loop.
+  std::unordered_map<std::string, Target> labels_;
+  std::vector<int> placeVisit_;  // label place: its place in visits_, or -1
+  std::vector<Visit> visits_;    // labelled places jumped to, then every stream's start
+  int targets_ = 0;              // labelled places among visits_
+  int walks_ = 0;
   long steps_ = 0;
 };
+
+Walker::Walker(const StreamRecord& record, const instruments::Perc* drums, Findings& findings)
+    : record_(record), streams_(record.streams()), drums_(drums), findings_(findings),
+      entered_(streams_.size()) {
+  std::unordered_set<std::string_view> jumped;
+  std::vector<Place> places(static_cast<std::size_t>(record.labelPlaces()));
+  for (std::size_t k = 0; k < streams_.size(); ++k) {
+    const Stream& s = streams_[k];
+    int n = static_cast<int>(k);
+    if (s.channel >= 0) channel_.try_emplace({s.track, s.channel}, n);
+    if (!s.label.empty()) starts_.try_emplace(s.label, n);
+    for (std::size_t i = 0; i < s.events.size(); ++i) {
+      const StreamEvent& e = s.events[i];
+      if (e.step == Step::Jump) jumped.insert(record.name(e));
+      if (e.step == Step::Label) places[static_cast<std::size_t>(e.value)] = {n, static_cast<int>(i)};
+    }
+  }
+  placeVisit_.assign(places.size(), -1);
+  for (const StreamRecord::LabelName& l : record.labels()) {
+    std::string_view name = record.labelName(l);
+    if (!jumped.count(name)) continue;
+    int& visit = placeVisit_[static_cast<std::size_t>(l.place)];
+    if (visit < 0) visit = targets_++;
+    labels_.try_emplace(std::string(name), Target{places[static_cast<std::size_t>(l.place)], visit});
+  }
+  visits_.resize(static_cast<std::size_t>(targets_) + streams_.size());
+}
 
 void Walker::move(Voice& v, int step, const StreamEvent& e) {
   if (v.octave == kUnknown) return;
@@ -117,25 +150,35 @@ void Walker::note(const Voice& v, const StreamEvent& e) {
     findings_.add(e, std::string("Warning: Drum ") + kDrumNames[e.value - 1] + " Is Not Defined\n");
 }
 
-Place Walker::jumpTarget(const std::string& name) const {
+std::optional<Walker::Target> Walker::jumpTarget(const StreamEvent& e) const {
+  const std::string name(record_.name(e));
   if (auto it = labels_.find(name); it != labels_.end()) return it->second;
-  if (auto it = starts_.find(name); it != starts_.end()) return {it->second, -1};
-  return {-1, 0};
+  if (auto it = starts_.find(name); it != starts_.end())
+    return Target{{it->second, 0}, targets_ + it->second};
+  return std::nullopt;
+}
+
+void Walker::pass(int visit, long long ticks, const Voice& v) {
+  Visit& at = visits_[static_cast<std::size_t>(visit)];
+  if (at.walk != walks_) {
+    at.walk = walks_;
+    at.ticks = ticks;  // for the loop's length
+  }
+  at.voice = v;
 }
 
 ChannelLength Walker::walk(int start) {
+  ++walks_;
   ChannelLength result;
   Place at{start, 0};
   Voice v;
   std::vector<Place> calls;  // where each return goes back to
   std::vector<Repeat> repeats;
-  std::map<Place, Visit> visited;  // labels and stream starts passed
   long long ticks = 0;
   bool counting = true;
   auto enter = [&](int stream) {
     entered_[static_cast<std::size_t>(stream)] = true;
-    auto [it, fresh] = visited.try_emplace({stream, -1}, Visit{ticks, v});
-    if (!fresh) it->second.voice = v;
+    pass(targets_ + stream, ticks, v);
   };
   auto finished = [&](bool known) {
     result.known = known || !counting;
@@ -194,7 +237,7 @@ ChannelLength Walker::walk(int start) {
         int target = -1;
         if (e.step == Step::CallChannel0) {
           target = channelStream(s.track, 0);
-        } else if (auto it = starts_.find(e.name); it != starts_.end()) {
+        } else if (auto it = starts_.find(std::string(record_.name(e))); it != starts_.end()) {
           target = it->second;
         }
         if (target < 0 || calls.size() >= kMaxCalls) return finished(false);
@@ -204,29 +247,27 @@ ChannelLength Walker::walk(int start) {
         continue;
       }
       case Step::Jump: {
-        Place target = jumpTarget(e.name);
-        if (target.stream < 0) return finished(false);
-        if (auto it = visited.find(target); it != visited.end()) {
+        std::optional<Target> target = jumpTarget(e);
+        if (!target) return finished(false);
+        const Visit& last = visits_[static_cast<std::size_t>(target->visit)];
+        if (last.walk == walks_) {
           // A jump back: the channel loops. The count ends here; the walk goes
           // round again only while the loop changes the voice.
           if (counting) {
             result.loops = true;
-            result.loop = ticks - it->second.ticks;
+            result.loop = ticks - last.ticks;
             counting = false;
           }
-          if (it->second.voice == v) return finished(true);
+          if (last.voice == v) return finished(true);
         }
-        if (target.index < 0) {
-          at = {target.stream, 0};
-          enter(target.stream);
-        } else {
-          at = target;  // the label line, which records the visit
-        }
+        at = target->at;
+        // A stream's start records the visit here, a label's place when it is read.
+        if (target->visit >= targets_) enter(at.stream);
         continue;
       }
       case Step::Label: {
-        auto [it, fresh] = visited.try_emplace({at.stream, at.index}, Visit{ticks, v});
-        if (!fresh) it->second.voice = v;
+        int visit = placeVisit_[static_cast<std::size_t>(e.value)];
+        if (visit >= 0) pass(visit, ticks, v);
         break;
       }
     }
@@ -256,10 +297,10 @@ bool TrackLengths::agree() const {
 
 PlayChecks::PlayChecks(const FileContext& ctx) : streams_(ctx.streams.streams()) {
   checkChoices(ctx);
-  checkRepeats();
-  Findings findings(findings_);
+  checkRepeats(ctx.streams);
+  Findings findings(ctx.streams, findings_);
   const instruments::Perc* drums = ctx.inst.DrumTable ? &*ctx.inst.DrumTable : nullptr;
-  Walker walker(streams_, drums, findings);
+  Walker walker(ctx.streams, drums, findings);
   const auto& tracks = ctx.song.MMLTracks;
   for (std::size_t t = 0; t < tracks.size(); ++t) {
     TrackLengths lengths{tracks[t]->name, {}};
@@ -316,7 +357,7 @@ void PlayChecks::checkChoices(const FileContext& ctx) {
   }
 }
 
-void PlayChecks::checkRepeats() {
+void PlayChecks::checkRepeats(const StreamRecord& record) {
   for (const Stream& s : streams_) {
     std::vector<const StreamEvent*> open;
     for (const StreamEvent& e : s.events) {
@@ -324,13 +365,13 @@ void PlayChecks::checkRepeats() {
         open.push_back(&e);
       } else if (e.step == Step::RepeatEnd) {
         if (open.empty())
-          findings_.push_back({e.order, e.at, "Warning: Repeat End Without A Start\n"});
+          findings_.push_back({e.order, record.where(e), "Warning: Repeat End Without A Start\n"});
         else
           open.pop_back();
       }
     }
     for (const StreamEvent* e : open)
-      findings_.push_back({e->order, e->at, "Warning: Repeat Not Closed\n"});
+      findings_.push_back({e->order, record.where(*e), "Warning: Repeat Not Closed\n"});
   }
 }
 

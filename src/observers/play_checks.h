@@ -48,7 +48,7 @@ class PlayChecks {
 
  private:
   void checkChoices(const FileContext& ctx);
-  void checkRepeats();
+  void checkRepeats(const StreamRecord& record);
 
   const std::vector<Stream>& streams_;
   std::vector<Finding> findings_;

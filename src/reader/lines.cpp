@@ -263,19 +263,24 @@ int Reader::GetIntValue() {
   return static_cast<int>(value);
 }
 
-bool Reader::location(Location& out, bool wholeLine) const {
+bool Reader::position(int& line, int& column, bool wholeLine) const {
   if (!current_) return false;
-  out.file = inputName_;
-  out.line = current_->lineNo;
+  line = current_->lineNo;
   if (wholeLine) {
-    out.column = current_->colOffset + 1;
+    column = current_->colOffset + 1;
   } else if (commandColumn_ > 0) {
-    out.column = commandColumn_;
+    column = commandColumn_;
   } else {
     int col = InputBufferPosition;
     if (Pushback != -1 && col > 0) --col;  // the character given back is the one concerned
-    out.column = current_->colOffset + (col < 1 ? 1 : col);
+    column = current_->colOffset + (col < 1 ? 1 : col);
   }
+  return true;
+}
+
+bool Reader::location(Location& out, bool wholeLine) const {
+  if (!position(out.line, out.column, wholeLine)) return false;
+  out.file = inputName_;
   return true;
 }
 

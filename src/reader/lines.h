@@ -95,6 +95,8 @@ class Reader final : public LocationSource {
 
   // Where the reader stands, for located messages.
   bool location(Location& out, bool wholeLine) const override;
+  // The same line and column, without the file's name; false with no open file.
+  bool position(int& line, int& column, bool wholeLine) const;
   // The physical line of the current line and its first column.
   int lineNumber() const { return current_ ? current_->lineNo : lastLine_; }
   int columnOffset() const { return current_ ? current_->colOffset : 0; }
