@@ -160,6 +160,8 @@ TEST(PlayChecks, ChannelLengths) {
       {"repeats counted", "[3 e16 ] [2 [2 c8 ] ]", true, 36 + 96, false, 0},
       {"count 0 plays once", "[0 c4 ]", true, 48, false, 0},
       {"a jump back ends the count", "c4\nloop:\nd4 [2 e8 ]\n/loop/\nf1", true, 144, true, 96},
+      {"labels on one place", "c4\nfirst:\nsecond:\nd4\n/second/", true, 96, true, 48},
+      {"a jump to the channel's own label", "c4 d4 /a/", true, 96, true, 96},
       {"lengths as written", "c1. ^D12 c3", true, 32 + 60, false, 0},
       {"a return ends the channel", "c4 ' d4", true, 48, false, 0},
       {"a jump to nowhere", "c4 /nowhere/", false, 0, false, 0},
