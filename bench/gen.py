@@ -13,7 +13,10 @@
 Each command writes its files into DIR and a manifest.json that names the
 sources in reading order, the command line, and the number of counted output
 lines the song must give. The generator models the byte code exactly, so the
-manifest's count is what a correct compiler writes.
+manifest's count is what a correct compiler writes. The songs hold no
+mistakes: they choose only instruments they define, keep the octave within 1
+to 7 (macro bodies and repeated passages leave it alone, and each loop ends on
+the octave it began with) and play no drums, so they compile without a word.
 """
 
 import argparse
@@ -21,7 +24,7 @@ import json
 import os
 import random
 
-PAGE_LINES = 8190
+PAGE_BYTES = 8192  # one bank; a counted line of these songs is one byte
 LINE_MAX = 255
 
 NOTES = "cdefgab"
@@ -50,6 +53,8 @@ class Channel:
         self.time_base = 0
         self.bytes = 0
         self.lines = []
+        self.octave = None  # known once an o command set it
+        self.free_octave = True  # macro bodies and repeated passages leave it alone
 
     # -- single commands: each returns its text and adds its bytes
 
@@ -100,10 +105,12 @@ class Channel:
         kind = rng.randrange(14)
         if kind == 0:
             self.bytes += 1
-            return "o%d" % rng.randint(1, 7)
+            if not self.free_octave:
+                return "&"
+            self.octave = rng.randint(1, 7)
+            return "o%d" % self.octave
         if kind == 1:
-            self.bytes += 1
-            return rng.choice("<>")
+            return self.octave_move()
         if kind == 2:
             self.bytes += 1
             return "&"
@@ -129,9 +136,23 @@ class Channel:
             return self.extension()
         if kind == 11:
             self.bytes += 2
-            return "@%d" % rng.randint(0, 127)
+            if not self.song.waves:
+                return "@V%d" % rng.randint(-31, 31)
+            return "@%d" % rng.randint(0, self.song.waves - 1)
+        return self.octave_move()
+
+    def octave_move(self):
+        """> or < where the octave is known and stays within 1 to 7; else a tie."""
         self.bytes += 1
-        return rng.choice("<>")
+        if not self.free_octave or self.octave is None:
+            return "&"
+        up = self.rng.random() < 0.5
+        if self.octave == 7:
+            up = False
+        if self.octave == 1:
+            up = True
+        self.octave += 1 if up else -1
+        return ">" if up else "<"
 
     def value_change(self):
         rng = self.rng
@@ -139,10 +160,11 @@ class Channel:
         sel = rng.randrange(4)
         if sel == 0:
             return "@D%d" % rng.randint(-127, 126)
-        if sel == 1:
-            return "@E%d" % rng.randint(0, 127)
+        if sel == 1 and self.song.adsr:
+            return "@E%d" % rng.randint(0, self.song.adsr - 1)
         if sel == 2:
-            mode = rng.randint(0, 2) if self.number in (0, 5, 6) else 0
+            # Noise but no drums: these songs play no drum notes.
+            mode = rng.randint(0, 1) if self.number in (0, 5, 6) else 0
             return "@M%d" % mode
         return "@V%d" % rng.randint(-31, 31)
 
@@ -159,6 +181,12 @@ class Channel:
             v = rng.randint(-128, 127)
             return "^T%+d" % v if rng.random() < 0.5 else "^T%d" % abs(v)
         name, lo, hi = rng.choice(forms)
+        # Envelopes by their place among those the song defines.
+        chosen = {"^ME": self.song.mods, "^PE": self.song.pitches}.get(name)
+        if chosen == 0:
+            name, lo, hi = ("^MD", 0, 254) if name == "^ME" else ("^PD", 0, 255)
+        elif chosen:
+            hi = chosen - 1
         if rng.random() < 0.3:
             name = name.lower()
         return "%s%d" % (name, rng.randint(lo, hi))
@@ -188,11 +216,15 @@ class Channel:
     def group(self):
         """A repeat or a section around a short phrase."""
         rng = self.rng
+        free, self.free_octave = self.free_octave, False
         if rng.random() < 0.6:
             self.bytes += 3  # repeat start with its count, repeat end
-            return ["[%d" % rng.randint(2, 8)] + self.phrase(rng.randint(2, 6)) + ["]"]
-        self.bytes += 2  # section start, section return
-        return ["{"] + self.phrase(rng.randint(2, 6)) + ["}"]
+            words = ["[%d" % rng.randint(2, 8)] + self.phrase(rng.randint(2, 6)) + ["]"]
+        else:
+            self.bytes += 2  # section start, section return
+            words = ["{"] + self.phrase(rng.randint(2, 6)) + ["}"]
+        self.free_octave = free
+        return words
 
     def data_line(self):
         rng = self.rng
@@ -240,6 +272,7 @@ class Song:
         self.labels = 0
         self.macro_count = 0
         self.comment_rate = 0.0  # share of data lines with a comment after the commands
+        self.waves = self.adsr = self.mods = self.pitches = 0  # instruments defined
 
     def name(self, stem):
         self.labels += 1
@@ -250,6 +283,7 @@ class Song:
     def instruments(self, waves, adsr, mods, pitches, perc=True):
         rng = self.rng
         out = self.parts
+        self.waves, self.adsr, self.mods, self.pitches = waves, adsr, mods, pitches
         for k in range(waves):
             out.append(".WAVE %d %s" % (k, self.name("wave")))
             values = [rng.randint(0, 31) for _ in range(32)]
@@ -300,11 +334,14 @@ class Song:
                     if kind == 0:
                         items.append("T%d" % rng.randint(0, 4095))
                         items_bytes += 2
-                    elif kind == 1:
-                        items.append("E%d" % rng.randint(0, 127))
+                    elif kind == 1 and adsr:
+                        items.append("E%d" % rng.randint(0, adsr - 1))
                         items_bytes += 2
-                    elif kind == 2:
-                        items.append("W%d" % rng.randint(0, 127))
+                    elif kind == 2 and waves:
+                        items.append("W%d" % rng.randint(0, waves - 1))
+                        items_bytes += 2
+                    elif kind in (1, 2):
+                        items.append("T%d" % rng.randint(0, 4095))
                         items_bytes += 2
                     elif kind == 3:
                         items.append("N%d" % rng.randint(0, 31))
@@ -340,6 +377,7 @@ class Song:
                 mname = "%sm%d" % (self.prefix, self.macro_count)
                 ch0.bytes += 2  # the stream before the macro is closed
                 body = Channel(rng, self, 0, subtrack)
+                body.free_octave = False  # called from any octave
                 body.data_line()
                 body.leave_time_base()
                 ch0.lines.append(mname + "=" + body.lines[0])
@@ -359,17 +397,24 @@ class Song:
             ch = Channel(rng, self, number, subtrack)
             out.append(".CHANNEL %d %s" % (number, self.name("voice")))
             ch.bytes += 3 + 1  # call of channel 0, end
-            setup = ["@%d" % rng.randint(0, 7), "@E%d" % rng.randint(0, 7),
-                     "v%d" % rng.randint(12, 31), "o%d" % rng.randint(2, 6)]
+            ch.octave = rng.randint(2, 6)
+            setup = ["@%d" % rng.randint(0, min(7, self.waves - 1)),
+                     "@E%d" % rng.randint(0, min(7, self.adsr - 1)),
+                     "v%d" % rng.randint(12, 31), "o%d" % ch.octave]
             if number in (5, 6) and rng.random() < 0.5:
-                setup.append("@M%d" % rng.randint(1, 2))
+                setup.append("@M1")
             ch.bytes += 2 * len(setup) - 1  # the octave is one byte
             ch.lines.append(" ".join(setup))
             loop = self.name("loop")
             ch.label(loop)
+            start = ch.octave
             while ch.bytes < share - 60:
                 ch.data_line()
             ch.leave_time_base()
+            if ch.octave != start:
+                # Each turn of the loop begins on the same octave.
+                ch.lines.append("o%d" % start)
+                ch.bytes += 1
             ch.jump(loop)
             if blocks is not None:
                 # Between the label line and the jump.
@@ -495,7 +540,7 @@ def large(directory, seed, total_lines):
 
     song.parts.append("; A large source: mostly lines without counted bytes, in nested includes.")
     song.instruments(waves=6, adsr=4, mods=3, pitches=3)
-    target = PAGE_LINES - 700  # most of the first page, with room for the tables
+    target = PAGE_BYTES - 700  # most of the first page, with room for the tables
     blocks = []  # (first, end) of the data lines of each channel block
     while song.counted < target - 300:
         channels = sorted(rng.sample([1, 2, 3, 4, 5, 6], rng.randint(3, 6)))

@@ -9,6 +9,7 @@
 #include "core/emitter.h"
 #include "core/files.h"
 #include "core/options.h"
+#include "core/streams.h"
 #include "instruments/model.h"
 #include "reader/lines.h"
 #include "song/model.h"
@@ -57,6 +58,20 @@ struct FileContext {
   song::Song song;
   instruments::Instruments inst;
   int theTempo = 0;
+  StreamRecord streams;
+
+  // Records a step of the current stream, or an instrument choice, at the
+  // command the reader stands on.
+  void record(Step step, int value = 0, int ticks = 0, std::string_view name = {}) {
+    int line = 0, column = 0;
+    reader.position(line, column, false);
+    streams.add(step, reader.fileName(), line, column, value, ticks, name);
+  }
+  void choose(Choice kind, int number) {
+    Location at;
+    reader.location(at, false);
+    streams.select(kind, number, at);
+  }
 };
 
 // The current line, column 1: where a header line stands.

@@ -74,6 +74,10 @@ class Diag {
     if (opt_.verbose) append(text);
   }
 
+  // Errors and warnings printed so far in the run.
+  int errors() const { return errors_; }
+  int warnings() const { return warnings_; }
+
   bool verbose() const { return opt_.verbose != 0; }
   bool silent() const { return opt_.silent != 0; }
 
@@ -84,11 +88,13 @@ class Diag {
   void append(std::string_view text);
   void vformat(const char* fmt, va_list ap);
   void located(bool isError, bool wholeLine, const char* fmt, va_list ap);
+  void prefix(const Location& at, bool isError);
 
   const Options& opt_;
   TextSink& sink_;
   const LocationSource* where_ = nullptr;
   std::string buf_;
+  int errors_ = 0, warnings_ = 0;
 };
 
 }  // namespace sonabrix

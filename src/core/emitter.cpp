@@ -78,7 +78,8 @@ void Emitter::notify(ItemKind kind, std::string_view name, std::string_view text
     item.page = page_;
     item.offset = pageOffset_;
     item.origin = origin_;
-    if (opt_.hdrName && !name.empty() && kind != ItemKind::Byte && kind != ItemKind::Text) {
+    // Names as the page writes them: an empty one still gets the prefix.
+    if (opt_.hdrName && kind != ItemKind::Byte && kind != ItemKind::Text) {
       scratch_.assign(*opt_.hdrName);
       scratch_.push_back('_');
       scratch_.append(name);
@@ -163,11 +164,12 @@ void Emitter::Text(std::string_view text) {
 }
 
 void Emitter::CountByte() {
-  if (outBytes_ + 1 <= kPageLines - 1) {
+  // The line's bytes are already on the page (notify added them).
+  if (pageOffset_ < kPageBytes) {
     ++outBytes_;
     return;
   }
-  // The line just written is the page's last counted line; it stays here.
+  // The line just written fills the bank; it stays on this page.
   if (outputName2_) {
     flushPage();
     closePage();

@@ -78,7 +78,8 @@ enum class TableForm : unsigned char {
 
 class Emitter {
  public:
-  static constexpr int kPageLines = 8190;
+  // A page holds one bank.
+  static constexpr int kPageBytes = 8192;
 
   Emitter(FileSystem& fs, Diag& diag, const Options& options);
   ~Emitter();
@@ -110,7 +111,9 @@ class Emitter {
 
   const std::string& outputName() const { return outputName_; }
   const std::optional<std::string>& outputName2() const { return outputName2_; }
+  // Counted lines on the current page, and the bytes they stand for.
   int outBytes() const { return outBytes_; }
+  int pageBytes() const { return pageOffset_; }
   int page() const { return page_; }
 
   void setOwner(Owner owner) { owner_ = std::move(owner); }

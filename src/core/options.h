@@ -17,6 +17,7 @@ struct Options {
   bool locations = false;   // --locations: FILE:LINE:COLUMN: before located messages
   bool listing = false;     // --listing: FILE.lst
   bool stats = false;       // --stats: size report after each file
+  bool werror = false;      // --werror: a file that printed an error or warning fails
   bool wav = false;         // --wav: FILE.wav preview
   int wavTrack = 0;         // --wav-track=N
   double wavSeconds = 300;  // --wav-seconds=S

@@ -15,6 +15,7 @@
 #include "instruments/wave.h"
 #include "observers/label_checks.h"
 #include "observers/listing.h"
+#include "observers/play_checks.h"
 #include "observers/size_report.h"
 #include "preview/preview.h"
 #include "reader/sections.h"
@@ -56,7 +57,8 @@ bool overwritesSource(FileContext& ctx, const std::string& output, const std::st
   return true;
 }
 
-int compile(FileContext& ctx, const std::string& name) {
+// messagesBefore: the errors and warnings the run had printed before this file.
+int compile(FileContext& ctx, const std::string& name, int messagesBefore) {
   const std::string outputName = OutputFileName(name);
   const std::string listingName = BesideFirstPage(outputName, ".lst");
   if (overwritesSource(ctx, outputName, name)) return 0;
@@ -104,17 +106,24 @@ int compile(FileContext& ctx, const std::string& name) {
     return false;
   };
 
-  if (ctx.opt.gen_header) ctx.out.OutputHeader();
-  if (!reader::ProcessSections(ctx)) {
-    ctx.diag.print("Error Processing File [%s]\n", r.inputName().c_str());
+  auto failed = [&]() {
     ctx.out.finish();
     finishListing();
     return 0;
+  };
+  if (ctx.opt.gen_header) ctx.out.OutputHeader();
+  if (!reader::ProcessSections(ctx)) {
+    ctx.diag.print("Error Processing File [%s]\n", r.inputName().c_str());
+    return failed();
   }
   if (listing) listing->beginTables();
   writeTables(ctx);
   labels.report(ctx.diag);
-  if (ctx.opt.stats) sizes.report(ctx.diag, name, pageNames(ctx.out), ctx.opt.BankNumber);
+  const observers::PlayChecks plays(ctx);
+  plays.report(ctx.diag);
+  if (ctx.opt.werror && ctx.diag.errors() + ctx.diag.warnings() > messagesBefore) return failed();
+  if (ctx.opt.stats)
+    sizes.report(ctx.diag, name, pageNames(ctx.out), ctx.opt.BankNumber, plays.lengths());
   // The pages are complete before the set-up file that includes them is written.
   bool pagesOk = ctx.out.finish();
   if (!finishListing() || !pagesOk) return 0;
@@ -132,13 +141,14 @@ int compile(FileContext& ctx, const std::string& name) {
 
 int ProcessFile(RunContext& run, const std::string& name) {
   run.diag.progress("Processing [%s]\n", name.c_str());
+  const int messagesBefore = run.diag.errors() + run.diag.warnings();
   // Everything of the file lives in its context and is released with it.
   FileContext ctx(run);
   const std::string wavName = BesideFirstPage(OutputFileName(name), ".wav");
   std::optional<preview::ImageBuilder> image;
   if (run.opt.wav) ctx.out.addObserver(&image.emplace());
   try {
-    if (!compile(ctx, name)) return 0;
+    if (!compile(ctx, name, messagesBefore)) return 0;
     return image ? preview::WritePreview(ctx, *image, wavName) : 1;
   } catch (const FileFailed&) {
     ctx.out.abandon();
@@ -237,6 +247,7 @@ void printHelp(RunContext& run) {
       "  --locations    show FILE:LINE:COLUMN: before messages about a source line\n"
       "  --listing      write FILE.lst: each source line with the bytes it produced\n"
       "  --stats        print a size report after each file\n"
+      "  --werror       a file that prints an error or warning fails\n"
       "  --wav          write FILE.wav, a preview of a track through a model of the chip\n"
       "  --wav-track=N  preview the track at place N of TRACK_IX (default 0)\n"
       "  --wav-seconds=S  make the preview at most S seconds long, e.g. 1.5 (default 300)\n"
@@ -268,6 +279,8 @@ bool option(RunContext& run, const std::string& word, bool apply) {
     o.listing = true;
   } else if (word == "--stats") {
     o.stats = true;
+  } else if (word == "--werror") {
+    o.werror = true;
   } else if (word == "--wav") {
     o.wav = true;
   } else if (word.rfind("--wav-track=", 0) == 0) {
@@ -280,6 +293,14 @@ bool option(RunContext& run, const std::string& word, bool apply) {
     return false;
   }
   return true;
+}
+
+// With --locations, a file that printed errors or warnings ends with their count.
+void summary(RunContext& run, const std::string& word, int errorsBefore, int warningsBefore) {
+  int errors = run.diag.errors() - errorsBefore, warnings = run.diag.warnings() - warningsBefore;
+  if (!run.opt.locations || errors + warnings == 0) return;
+  run.diag.print("%s: %d error%s, %d warning%s\n", word.c_str(), errors, errors == 1 ? "" : "s",
+                 warnings, warnings == 1 ? "" : "s");
 }
 
 }  // namespace
@@ -304,17 +325,24 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
     if (!option(run, word, false)) run.sources.push_back(word);
   }
   int status = 0;
+  const std::string* current = nullptr;
+  int errorsBefore = 0, warningsBefore = 0;
   try {
     for (const std::string& word : words) {
       if (option(run, word, true)) continue;
       if (!opt.silent) disclaimer(run);
+      current = &word;
+      errorsBefore = run.diag.errors();
+      warningsBefore = run.diag.warnings();
       if (!ProcessFile(run, word)) {
         run.diag.print("Error Processing file %s\n", word.c_str());
         status = 1;
       }
+      summary(run, word, errorsBefore, warningsBefore);
     }
   } catch (const PageLimitAbort&) {
     status = 1;
+    if (current) summary(run, *current, errorsBefore, warningsBefore);
   }
   run.diag.flush();
   return status;

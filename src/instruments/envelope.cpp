@@ -14,6 +14,18 @@ bool skipBlanks(reader::Reader& r, int& c) {
   return c != 0 && c != -1;
 }
 
+void WarnWrittenAs(FileContext& ctx, int value, int written) {
+  ctx.diag.warning("Warning: Value %d Is Written As $%02X\n", value, written & 0xFF);
+}
+
+void WarnWrittenAsWord(FileContext& ctx, int value, int written) {
+  ctx.diag.warning("Warning: Value %d Is Written As $%04X\n", value, written & 0xFFFF);
+}
+
+void CheckWord(FileContext& ctx, int value) {
+  if (value < -32768 || value > 65535) WarnWrittenAsWord(ctx, value, value);
+}
+
 std::string GenerateName(FileContext& ctx, const KindInfo& kind) {
   char text[48];
   std::snprintf(text, sizeof text, "%s%.3d", kind.prefix, (ctx.counters.*kind.nameCounter)++);

@@ -63,6 +63,13 @@ int ParseEnvelopeLine(FileContext& ctx);
 // Skips white space from c on; false at the end of the line or input.
 bool skipBlanks(reader::Reader& r, int& c);
 
+// Reports a value that its table stores as something else than what was written:
+// in fewer bits, or as a byte the table reads as a marker or its end.
+void WarnWrittenAs(FileContext& ctx, int value, int written);        // one byte
+void WarnWrittenAsWord(FileContext& ctx, int value, int written);    // 16 bits
+// A 16-bit field holds -32768 to 65535; otherwise it is reported.
+void CheckWord(FileContext& ctx, int value);
+
 template <typename Store>
 void ReadValueList(FileContext& ctx, ValueList list, Store store) {
   reader::Reader& r = ctx.reader;

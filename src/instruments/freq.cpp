@@ -40,6 +40,9 @@ bool readValue(FileContext& ctx, int c, bool signAllowed, int& value) {
   return true;
 }
 
+// The bytes that open a release and a level step and end an entry.
+constexpr int kReleaseMarker = 0xFB, kLevelMarker = 0xFC, kEndByte = 0xFF;
+
 void lowHigh(Emitter& out, int value) {
   out.TableByte(TableForm::OneTab, value & 0xFF);
   out.TableByte(TableForm::OneTab, (value >> 8) & 0xFF);
@@ -94,6 +97,7 @@ int ProcessFreqRel(FileContext& ctx) {
     ctx.diag.error("Multiple Releases Not Allowed\n");
     return 0;
   }
+  CheckWord(ctx, value);
   freq.release = value;
   freq.hasRelease = true;
   ctx.diag.trace("Added release value %d\n", value);
@@ -105,6 +109,7 @@ int ProcessFreqLevel(FileContext& ctx) {
   int c = 0, value = 0;
   if (!nextNonBlank(ctx.reader, c)) return 0;
   if (!readValue(ctx, c, true, value)) return 0;
+  CheckWord(ctx, value);
   addFreqLevel(ctx, value);
   ctx.diag.trace("Added Freq Level %d\n", value);
   return 1;
@@ -119,6 +124,11 @@ int ProcessFreqDecay(FileContext& ctx) {
   if (!nextNonBlank(r, c)) return 0;
   if (c == ',' && !nextNonBlank(r, c)) return 0;
   if (!readValue(ctx, c, true, rate)) return 0;
+  // The time is one byte, read as a step unless it is a marker or the end.
+  int written = time & 0xFF;
+  if (time > 0xFF || written == kReleaseMarker || written == kLevelMarker || written == kEndByte)
+    WarnWrittenAs(ctx, time, written);
+  CheckWord(ctx, rate);
   addFreqDecay(ctx, time, rate);
   ctx.diag.trace("Added Freq Decay Time = %d, Rate = %d\n", time, rate);
   return 1;
@@ -161,12 +171,12 @@ int DumpFreqInfo(FileContext& ctx) {
     std::snprintf(comment, sizeof comment, "\t\t\t\t\t;%d\n", freq.number);
     out.Text(comment);
     if (freq.hasRelease) {
-      out.TableByte(TableForm::UpperHex, 0xFB);
+      out.TableByte(TableForm::UpperHex, kReleaseMarker);
       lowHigh(out, freq.release);
     }
     for (const FreqLevel& node : freq.levels) {
       if (node.hasLevel) {
-        out.TableByte(TableForm::UpperHex, 0xFC);
+        out.TableByte(TableForm::UpperHex, kLevelMarker);
         lowHigh(out, node.level);
       }
       for (int k = 0; k < node.decayCount; ++k) {
@@ -174,7 +184,7 @@ int DumpFreqInfo(FileContext& ctx) {
         lowHigh(out, node.decayRate[static_cast<std::size_t>(k)]);
       }
     }
-    out.TableByte(TableForm::OneTab, 0xFF);
+    out.TableByte(TableForm::OneTab, kEndByte);
     out.Text(";---- end " + freq.name + " -----\n");
   }
   out.setOrigin(nullptr);

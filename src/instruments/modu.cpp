@@ -66,6 +66,8 @@ int data(FileContext& ctx, const Family& f) {
   }
   Modu& record = list.back();
   ReadValueList(ctx, {85, record.count, record.tooManyReported, f.tooMany}, [&](int value) {
+    // A signed byte; -128 and 128 would be the end byte $80.
+    if (value < -127 || value > 127) WarnWrittenAs(ctx, value, value);
     record.data[static_cast<std::size_t>(record.count)] = value;
   });
   return 1;

@@ -22,6 +22,7 @@ constexpr KindInfo kPerc{".PERC",
                          &Counters::maxPerc};
 
 constexpr int kEntries = 12;
+constexpr int kFirstMarker = 0xB0;  // the tone item's; then envelope, pan, waveform, end
 constexpr int kItemsMax = 80;
 // Entry of each letter A..G, counted from A.
 constexpr int kLetterEntry[7] = {0, 2, 3, 5, 7, 8, 10};
@@ -66,10 +67,19 @@ void numericItem(FileContext& ctx, Numeric kind) {
       }
       code = 0xB000 + value;
       break;
-    case Numeric::Envelope: code = 0xC000 + value % 256; break;
-    case Numeric::Wave: code = 0xE000 + value % 256; break;
+    case Numeric::Envelope:
+      code = 0xC000 + value % 256;
+      ctx.choose(Choice::Envelope, value % 256);
+      break;
+    case Numeric::Wave:
+      code = 0xE000 + value % 256;
+      ctx.choose(Choice::Waveform, value % 256);
+      break;
     case Numeric::Noise: code = value % 256; break;
   }
+  // A noise byte from $B0 up reads as an item's marker or the drum's end.
+  if (kind == Numeric::Noise ? value >= kFirstMarker : kind != Numeric::Tone && value > 0xFF)
+    WarnWrittenAs(ctx, value, value);
   store(ctx, code);
 }
 

@@ -5,6 +5,7 @@
 namespace sonabrix::mml {
 
 int SetOctave(FileContext& ctx, int octave) {
+  ctx.record(Step::Octave, octave);
   ctx.out.OutputByteCode(kTimeBase + octave);
   return 1;
 }
@@ -55,6 +56,8 @@ int SetMode(FileContext& ctx, int mode) {
     return 0;
   }
   ctx.diag.trace("Setting Mode to %d\n", mode);
+  ctx.record(Step::Mode, mode);
+  if (mode == 2) ctx.choose(Choice::DrumMode, mode);
   ctx.out.OutputByteCode(kMode);
   ctx.out.OutputByteCode(mode);
   return 1;
@@ -75,10 +78,13 @@ int AddNoteToChannel(FileContext& ctx, int note, int ticks) {
     int units = ticks / base;
     if (ticks != 0 && (ticks % base != 0 || units < 1 || units > 16))
       ctx.diag.warning("Warning: Length %d Ticks Does Not Fit Time Base %d\n", ticks, base);
+    // The note plays as long as its byte says.
+    ctx.record(Step::Note, note >> 4, (((units - 1) & 0x0F) + 1) * base);
     ctx.out.OutputByteCode(note + ((units - 1) & 0x0F));
     return 1;
   }
   if (ticks > 255) ctx.diag.warning("Warning: Length %d Ticks Does Not Fit In A Byte\n", ticks);
+  ctx.record(Step::Note, note >> 4, ticks & 0xFF);
   ctx.out.OutputByteCode(note);
   ctx.out.OutputByteCode(ticks);
   return 1;

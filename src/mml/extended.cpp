@@ -38,6 +38,17 @@ bool selects(const Command& cmd, int c) {
   return false;
 }
 
+// Commands that choose an instrument by its number, checked at the end of the file.
+void recordChoice(FileContext& ctx, int byte, int value) {
+  switch (byte) {
+    case kWaveform: ctx.choose(Choice::Waveform, value); break;
+    case kEnvelope: ctx.choose(Choice::Envelope, value); break;
+    case kModEnvelope: ctx.choose(Choice::ModEnvelope, value); break;
+    case kPitchEnvelope: ctx.choose(Choice::PitchEnvelope, value); break;
+    default: break;
+  }
+}
+
 void run(FileContext& ctx, const Command& cmd, int selector) {
   reader::Reader& r = ctx.reader;
   if (cmd.select != Select::Letter) r.ReplaceInputChar(selector);
@@ -56,6 +67,7 @@ void run(FileContext& ctx, const Command& cmd, int selector) {
       return;
     case Write::Byte:
       ctx.diag.trace(cmd.trace, value);
+      recordChoice(ctx, cmd.byte, value);
       ctx.out.OutputByteCode(cmd.byte);
       ctx.out.OutputByteCode(value);
       return;

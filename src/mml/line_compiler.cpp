@@ -124,6 +124,7 @@ void compileRepeat(FileContext& ctx) {
     n = 2;
   }
   ctx.diag.trace("Repeat: %d times\n", n);
+  ctx.record(Step::RepeatStart, n);
   ctx.out.OutputByteCode(kRepeatStart);
   ctx.out.OutputByteCode(n);
 }
@@ -251,14 +252,26 @@ int ParseMMLLine(FileContext& ctx) {
       case 'O': case 'o':
         compileOctave(ctx);
         break;
-      case '<': simple(ctx, "Octave Down", kOctaveDown); break;
-      case '>': simple(ctx, "Octave Up", kOctaveUp); break;
+      case '<':
+        ctx.record(Step::OctaveDown);
+        simple(ctx, "Octave Down", kOctaveDown);
+        break;
+      case '>':
+        ctx.record(Step::OctaveUp);
+        simple(ctx, "Octave Up", kOctaveUp);
+        break;
       case '&': simple(ctx, "Tie", kTie); break;
-      case '\'': simple(ctx, "Return From Call", kReturn); break;
+      case '\'':
+        ctx.record(Step::Return);
+        simple(ctx, "Return From Call", kReturn);
+        break;
       case '{': simple(ctx, "Start Section", kSectionStart); break;
       case '}': simple(ctx, "Return To Section", kSectionReturn); break;
       case '[': compileRepeat(ctx); break;
-      case ']': simple(ctx, "Repeat End", kRepeatEnd); break;
+      case ']':
+        ctx.record(Step::RepeatEnd);
+        simple(ctx, "Repeat End", kRepeatEnd);
+        break;
       case 'P': case 'p': compilePanning(ctx); break;
       case 'Q': case 'q': compileRatio(ctx); break;
       case 'T': case 't': compileTempo(ctx, inSubTrack); break;

@@ -43,6 +43,27 @@ void printTable(Diag& diag, const std::vector<std::vector<std::string>>& cells) 
   }
 }
 
+// Each channel's length in ticks, and per track whether they agree.
+void printLengths(Diag& diag, const std::vector<TrackLengths>& lengths) {
+  if (lengths.empty()) return;
+  std::vector<std::vector<std::string>> cells{{"track", "channel", "ticks", "loop"}};
+  for (const TrackLengths& track : lengths) {
+    bool known = true;
+    for (const ChannelLength& c : track.channels) {
+      known = known && c.known;
+      if (!c.known) {
+        cells.push_back({track.track, c.channel, "?", "?"});
+        continue;
+      }
+      cells.push_back({track.track, c.channel, std::to_string(c.ticks),
+                       c.loops ? std::to_string(c.loop) : "-"});
+    }
+    cells.push_back({track.track, "all", !known ? "?" : track.agree() ? "agree" : "differ", ""});
+  }
+  diag.print("Lengths in ticks (repeats counted, a jump back ends the count)\n");
+  printTable(diag, cells);
+}
+
 }  // namespace
 
 void SizeReport::item(const Item& item, const Owner& owner) {
@@ -61,7 +82,8 @@ void SizeReport::item(const Item& item, const Owner& owner) {
 }
 
 void SizeReport::report(Diag& diag, const std::string& source,
-                        const std::vector<std::string>& pages, int bank) const {
+                        const std::vector<std::string>& pages, int bank,
+                        const std::vector<TrackLengths>& lengths) const {
   diag.print("Size report for %s\n", source.c_str());
   struct Section {
     Owner::Kind kind;
@@ -86,16 +108,17 @@ void SizeReport::report(Diag& diag, const std::string& source,
     diag.print("%s\n", s.title);
     printTable(diag, cells);
   }
+  printLengths(diag, lengths);
   diag.print("Pages\n");
-  std::vector<std::vector<std::string>> cells{{"page", "file", "bank", "lines", "of", "used", "bytes"}};
+  std::vector<std::vector<std::string>> cells{{"page", "file", "bank", "lines", "bytes", "of", "used"}};
   for (std::size_t p = 0; p < pages.size() && p < 2; ++p) {
     char used[16];
     std::snprintf(used, sizeof used, "%.1f%%",
-                  100.0 * static_cast<double>(pageLines_[p]) / Emitter::kPageLines);
+                  100.0 * static_cast<double>(pageBytes_[p]) / Emitter::kPageBytes);
     int pageBank = PageBank(bank, static_cast<int>(p) + 1);
     cells.push_back({std::to_string(p + 1), pages[p], std::to_string(pageBank),
-                     std::to_string(pageLines_[p]), std::to_string(Emitter::kPageLines), used,
-                     std::to_string(pageBytes_[p])});
+                     std::to_string(pageLines_[p]), std::to_string(pageBytes_[p]),
+                     std::to_string(Emitter::kPageBytes), used});
   }
   printTable(diag, cells);
 }

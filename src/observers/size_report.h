@@ -1,5 +1,5 @@
 // The size report of --stats: bytes per track and channel, per macro and per
-// table, and how full each page is.
+// table, each channel's length in ticks, and how full each page is.
 #pragma once
 
 #include <array>
@@ -10,6 +10,7 @@
 
 #include "core/diag.h"
 #include "core/emitter.h"
+#include "observers/play_checks.h"
 
 namespace sonabrix::observers {
 
@@ -18,7 +19,7 @@ class SizeReport final : public ItemObserver {
   void item(const Item& item, const Owner& owner) override;
   // pages: the page names; bank: the first page's bank.
   void report(Diag& diag, const std::string& source, const std::vector<std::string>& pages,
-              int bank) const;
+              int bank, const std::vector<TrackLengths>& lengths) const;
 
  private:
   struct Row {

@@ -55,6 +55,7 @@ bool Reader::open(const std::string& name) {
   inputName_ = name;
   included_.clear();
   includeFailures_ = 0;
+  lastFF_.reset();
   InputBuffer[0] = 0;
   InputBufferNRead = InputBufferPosition = 0;
   InputAtEOF = 0;
@@ -66,7 +67,26 @@ void Reader::close() {
   suspended_.clear();
 }
 
+void Reader::handedOutFF() {
+  Location at;
+  location(at, false);
+  at.column = columnOffset() + InputBufferPosition;
+  lastFF_ = at;
+}
+
+// Called before the next line replaces the current one.
+void Reader::warnLostRest() {
+  Location at = std::move(*lastFF_);
+  lastFF_.reset();
+  for (int k = InputBufferPosition; k < InputBufferNRead; ++k) {
+    if (isWS(static_cast<signed char>(InputBuffer[k]))) continue;
+    diag_.warningAt(&at, false, "Warning: Byte $FF Ends The Line\n");
+    return;
+  }
+}
+
 int Reader::ReadALine() {
+  if (lastFF_) warnLostRest();
   InputBufferNRead = 0;
   commandColumn_ = 0;
   Stream* s = current_.get();
@@ -79,6 +99,7 @@ int Reader::ReadALine() {
     } else {
       ++s->lineNo;
       s->colOffset = 0;
+      s->longWarned = false;
     }
     s->cutLine = false;
     // Copies the block up to the line feed, or as far as the line has room.
@@ -137,6 +158,11 @@ void Reader::ReadNextLine() {
     if (InputBufferNRead == 0 || InputBuffer[0] == 0 || InputBuffer[0] == ';' ||
         InputBuffer[first] == 0 || InputBuffer[first] == ';')
       continue;
+    // The rest of a longer physical line is read as a line of its own.
+    if (current_->colOffset > 0 && !current_->longWarned) {
+      current_->longWarned = true;
+      diag_.warningLine("Warning: Line Longer Than 255 Characters Is Read As Several Lines\n");
+    }
     if (InputBuffer[first] == '.' && strncasecmp(InputBuffer + first, ".INCLUDE", 8) == 0) {
       int k = first + 8;
       k += skipWS(InputBuffer + k);
@@ -237,19 +263,24 @@ int Reader::GetIntValue() {
   return static_cast<int>(value);
 }
 
-bool Reader::location(Location& out, bool wholeLine) const {
+bool Reader::position(int& line, int& column, bool wholeLine) const {
   if (!current_) return false;
-  out.file = inputName_;
-  out.line = current_->lineNo;
+  line = current_->lineNo;
   if (wholeLine) {
-    out.column = current_->colOffset + 1;
+    column = current_->colOffset + 1;
   } else if (commandColumn_ > 0) {
-    out.column = commandColumn_;
+    column = commandColumn_;
   } else {
     int col = InputBufferPosition;
     if (Pushback != -1 && col > 0) --col;  // the character given back is the one concerned
-    out.column = current_->colOffset + (col < 1 ? 1 : col);
+    column = current_->colOffset + (col < 1 ? 1 : col);
   }
+  return true;
+}
+
+bool Reader::location(Location& out, bool wholeLine) const {
+  if (!position(out.line, out.column, wholeLine)) return false;
+  out.file = inputName_;
   return true;
 }
 

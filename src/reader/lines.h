@@ -7,6 +7,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,9 @@ class Reader final : public LocationSource {
     }
     if (InputAtEOF) return -1;
     if (BufferEmpty()) return 0;
-    return static_cast<signed char>(InputBuffer[InputBufferPosition++]);
+    int c = static_cast<signed char>(InputBuffer[InputBufferPosition++]);
+    if (c == -1) handedOutFF();
+    return c;
   }
   int ReplaceInputChar(int c) {
     if (Pushback == -1 && c != 0) Pushback = c;
@@ -92,6 +95,8 @@ class Reader final : public LocationSource {
 
   // Where the reader stands, for located messages.
   bool location(Location& out, bool wholeLine) const override;
+  // The same line and column, without the file's name; false with no open file.
+  bool position(int& line, int& column, bool wholeLine) const;
   // The physical line of the current line and its first column.
   int lineNumber() const { return current_ ? current_->lineNo : lastLine_; }
   int columnOffset() const { return current_ ? current_->colOffset : 0; }
@@ -118,11 +123,15 @@ class Reader final : public LocationSource {
     int lineNo = 0;        // physical line of the text last read
     int colOffset = 0;     // column before the first character of that text
     bool cutLine = false;  // the last read stopped inside a physical line
+    bool longWarned = false;  // the physical line's length was reported
     bool refill();         // the next block; false at the end
     int nextByte();
   };
 
   std::unique_ptr<Stream> makeStream(std::unique_ptr<InputFile> file, const std::string& name);
+  // A byte $FF reads as the end of input: the parser that took it stopped there.
+  void handedOutFF();
+  void warnLostRest();
   void swapFile(const char* text);
   int restoreFile();
 
@@ -135,6 +144,7 @@ class Reader final : public LocationSource {
   int includeFailures_ = 0;
   int lastLine_ = 0;
   int commandColumn_ = 0;  // 0 when no command was marked on the current line
+  std::optional<Location> lastFF_;  // the last $FF handed out of the current line
   LineObserver* lineObserver_ = nullptr;
 };
 

@@ -30,6 +30,10 @@ const char* CurrentChannelName(const FileContext& ctx) {
   return c->name.c_str();
 }
 
+int CurrentTrackIndex(const FileContext& ctx) {
+  return static_cast<int>(ctx.song.MMLTracks.size()) - 1;
+}
+
 Channel* CurrentChannel(FileContext& ctx) {
   Track* t = ctx.song.CurrentTrack;
   if (!t || t->currentChannel < 0 || t->currentChannel > 6) return nullptr;
@@ -100,6 +104,8 @@ int PrintChannel0(FileContext& ctx) {
   Emitter& out = ctx.out;
   out.setOwner({Owner::Channel, t->name, c0->name});
   out.OutputLabelCR(c0->name);
+  ctx.streams.begin(c0->name, CurrentTrackIndex(ctx), 0, true);
+  ctx.record(Step::Octave, c0->octave);
   out.OutputByteCode(0xD0 + c0->octave);
   out.OutputByteCode(0xDD);
   out.OutputByteCode(((c0->panLeft << 4) & 0xFF) | (c0->panRight & 0x0F));
@@ -113,6 +119,7 @@ int PrintChannel0(FileContext& ctx) {
   out.OutputByteCode(0xDC);
   out.OutputByteCode(c0->volume);
   out.OutputByteCode(0xF1);
+  ctx.streams.end();
   return 1;
 }
 
@@ -126,6 +133,7 @@ void endChannel(FileContext& ctx) {
   }
   ctx.diag.trace("Adding Channel %d End (%s}\n", number, trackName);
   ctx.out.OutputByteCode(0xFF);
+  ctx.streams.end();
 }
 
 int ProcessDataLines(FileContext& ctx) {
@@ -142,6 +150,8 @@ int ProcessDataLines(FileContext& ctx) {
         ctx.diag.trace("Macro: Ending Channel Data (%s)\n", trackName);
         ctx.out.OutputByteCode(0xF1);
         ctx.out.OutputByteCode(0xFF);
+        // What follows has no label until the macro line is accepted.
+        ctx.streams.begin({}, CurrentTrackIndex(ctx), -1, true);
       }
       processMacroLine(ctx);
     } else {
@@ -177,8 +187,11 @@ int ProcessChannels(FileContext& ctx) {
   ctx.out.setOrigin(&header);
   ctx.out.setOwner({Owner::Channel, t->name, CurrentChannelName(ctx)});
   ctx.out.OutputLabelCR(CurrentChannelName(ctx));
+  ctx.streams.begin(CurrentChannelName(ctx), CurrentTrackIndex(ctx), CurrentChannelNo(ctx),
+                    CurrentChannelNo(ctx) == 0);
   const Channel* c0 = t->channels[0].get();
   if (CurrentChannelNo(ctx) != 0 && c0 && !c0->name.empty()) {
+    ctx.record(Step::CallChannel0);
     ctx.out.OutputByteCode(0xF0);
     ctx.out.OutputReference(c0->name);
   }

@@ -15,6 +15,8 @@ int AddChannel(FileContext& ctx, const std::optional<std::string>& name, int num
 std::string GenerateChannelName(FileContext& ctx);
 int CurrentChannelNo(const FileContext& ctx);
 const char* CurrentChannelName(const FileContext& ctx);
+// The current track's place in the song.
+int CurrentTrackIndex(const FileContext& ctx);
 // The current channel of the current track, or null.
 Channel* CurrentChannel(FileContext& ctx);
 int PrintChannel0(FileContext& ctx);

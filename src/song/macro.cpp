@@ -51,7 +51,9 @@ void outputLabelLine(FileContext& ctx) {
   const char* text = ctx.reader.line();
   text += reader::skipWS(text);
   const char* colon = std::strchr(text, ':');
-  ctx.out.OutputLabelCR(std::string_view(text, static_cast<std::size_t>(colon - text)));
+  const std::string_view label(text, static_cast<std::size_t>(colon - text));
+  ctx.record(Step::Label, 0, 0, label);
+  ctx.out.OutputLabelCR(label);
 }
 
 const Macro* findMacro(const FileContext& ctx, const std::string& name) {
@@ -108,6 +110,7 @@ int processMacroLine(FileContext& ctx) {
   traceNode(ctx, "PML: addMacro returned %s\n", node);
   ctx.out.setOwner({Owner::Macro, ctx.song.CurrentTrack->name, name});
   ctx.out.OutputLabelCR(name);
+  ctx.streams.begin(name, CurrentTrackIndex(ctx), -1, true);
   mml::ProcessMMLLine(ctx);
   ctx.diag.trace("PML:Post\n");
   return 1;
@@ -146,6 +149,7 @@ int AddCallToChannel(FileContext& ctx) {
     ctx.diag.error("Can't Locate Macro [%s]\n", name.c_str());
     return 0;
   }
+  ctx.record(Step::Call, 0, 0, name);
   ctx.out.OutputByteCode(0xF0);
   ctx.out.OutputReference(name);
   return 1;
@@ -155,6 +159,7 @@ int AddJumpToChannel(FileContext& ctx) {
   std::string name;
   if (!readReference(ctx, '/', "Error: Label Too Long\n", "Jump Call Missing '/'\n", name))
     return 0;
+  ctx.record(Step::Jump, 0, 0, name);
   ctx.out.OutputByteCode(0xEF);
   ctx.out.OutputReference(name);
   return 1;

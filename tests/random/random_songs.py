@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
-"""Random songs: a song whose compilation prints no error and no warning must assemble.
+"""Random songs: a song whose compilation prints no error and no warning must
+assemble, and no stream of it may cross into bytes nothing wrote.
 
     random_songs.py BINARY ASMCHECK [--count N] [--seed S] [--keep DIR]
 
 Generates songs from a mix of the whole language, right and wrong (names that
-collide, jumps to nowhere, names no assembler takes, bad values), compiles each
-with -s (so only errors and warnings are printed) and assembles what it wrote.
-Fails when a song that printed nothing does not assemble. Exit 77 (skipped)
-when the assembler is not installed, unless SONABRIX_REQUIRE_ASM is set.
+collide, jumps to nowhere, names no assembler takes, bad values), and long
+songs that fill a bank and go on in the second page; compiles each with -s (so
+only errors and warnings are printed) and assembles what it wrote. Fails when
+a song that printed nothing does not assemble, or when its first page ends
+short of the bank while a second page follows: a stream that goes on across
+the split would read the bytes in between, which nothing wrote. Exit 77
+(skipped) when the assembler is not installed, unless SONABRIX_REQUIRE_ASM is
+set.
 """
 import argparse
 import os
@@ -88,6 +93,26 @@ def song(rng):
     return "\n".join(lines) + "\n"
 
 
+def long_song(rng):
+    """A song without mistakes whose channel runs on past the first bank."""
+    lines = []
+    if rng.random() < 0.5:
+        lines.append(".WAVE 0 w")
+        lines.append(" ".join(str(rng.randint(0, 31)) for _ in range(32)))
+    lines.append(".TRACK 0 long")
+    lines.append(".CHANNEL 1 lead")
+    lines.append("o4" + (" @0" if lines[0] == ".WAVE 0 w" else ""))
+    notes = rng.randint(4100, 7900)  # two bytes each: past the first page, within the second
+    while notes > 0:
+        n = min(notes, rng.randint(1, 12))
+        lines.append(" ".join(rng.choice("cdefgab") + rng.choice(["4", "8", ""]) for _ in range(n)))
+        notes -= n
+    return "\n".join(lines) + "\n"
+
+
+PAGE_BYTES = 8192
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("binary")
@@ -103,20 +128,22 @@ def main():
         print("skipped: cc65 is not installed")
         return 77
     rng = random.Random(a.seed)
-    failures = quiet = 0
+    failures = quiet = split = 0
     for k in range(a.count):
         work = tempfile.mkdtemp(prefix="sonabrix-random-")
         try:
-            text = song(rng)
+            text = long_song(rng) if rng.random() < 0.15 else song(rng)
             header = rng.random() < 0.25
             words = (["-h=tune"] if header and rng.random() < 0.5 else ["-h"] if header else [])
             with open(os.path.join(work, "song.mml"), "w") as f:
                 f.write(text)
             run = subprocess.run([a.binary, "-s"] + words + ["song.mml"], cwd=work,
                                  stdout=subprocess.PIPE)
-            # Two progress lines are printed even with -s; they are neither errors nor warnings.
+            # Two progress lines and the page split's lines are printed even with -s;
+            # they are neither errors nor warnings.
             said = [line for line in run.stdout.decode("latin-1").splitlines()
-                    if not line.startswith(("Processing ADSR Section: ", "Processing Pitch Section:"))]
+                    if not line.startswith(("Processing ADSR Section: ", "Processing Pitch Section:",
+                                            "Page Overflow: Breaking File!", "New File: ["))]
             if run.returncode != 0 or said:
                 continue
             if not os.path.exists(os.path.join(work, "song.asm")):
@@ -125,18 +152,28 @@ def main():
             pages = ["song.asm"] + (["song2.asm"] if os.path.exists(os.path.join(work, "song2.asm")) else [])
             check = [a.asmcheck] + (pages if header else ["--init", "sngInit.c"])
             asm = subprocess.run(check, cwd=work, stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            said = asm.stdout.decode("latin-1")
+            # The last line gives the bytes of each page.
+            sizes = said.splitlines()[-1].split()[1:] if said.strip() else []
+            problem = None
             if asm.returncode != 0:
+                problem = "compiled without a message but does not assemble"
+            elif len(pages) == 2:
+                split += 1
+                if sizes[:1] != [str(PAGE_BYTES)]:
+                    problem = "has a second page, but its first ends short of the bank (%s)" % said
+            if problem:
                 failures += 1
-                print("song %d compiled without a message but does not assemble:" % k)
+                print("song %d %s:" % (k, problem))
                 print(text)
-                print(asm.stdout.decode("latin-1"))
+                print(said)
                 if a.keep:
                     shutil.copytree(work, os.path.join(a.keep, "song%d" % k), dirs_exist_ok=True)
         finally:
             shutil.rmtree(work, ignore_errors=True)
-    print("%d songs, %d compiled without a message, %d of those did not assemble" %
-          (a.count, quiet, failures))
-    return 1 if failures or quiet == 0 else 0
+    print("%d songs, %d compiled without a message (%d of them on two pages), %d of those failed" %
+          (a.count, quiet, split, failures))
+    return 1 if failures or quiet == 0 or split == 0 else 0
 
 
 if __name__ == "__main__":

@@ -137,22 +137,23 @@ TEST_F(EmitterTest, SongHeader) {
   EXPECT_EQ(prefixed, fs.outputs["song.asm"]);
 }
 
-TEST_F(EmitterTest, OnePageHolds8189Lines) {
-  bytes(8189);
+TEST_F(EmitterTest, OnePageHolds8191Bytes) {
+  bytes(8191);
   out.OutputLabelCR("tail");  // uncounted lines never split
   out.Text("\n");
-  EXPECT_EQ(8189, out.outBytes());
+  EXPECT_EQ(8191, out.outBytes());
+  EXPECT_EQ(8191, out.pageBytes());
   EXPECT_FALSE(out.outputName2());
   ASSERT_TRUE(out.finish());
   EXPECT_EQ(1u, fs.outputs.size());
-  EXPECT_EQ(8189, dataLines(fs.outputs["song.asm"]));
+  EXPECT_EQ(8191, dataLines(fs.outputs["song.asm"]));
   EXPECT_EQ("", messages());
 }
 
-TEST_F(EmitterTest, The8190thLineStaysAndWhatFollowsGoesToTheSecondPage) {
-  bytes(8189);
+TEST_F(EmitterTest, The8192ndByteStaysAndWhatFollowsGoesToTheSecondPage) {
+  bytes(8191);
   out.OutputLabelCR("before");  // written before the splitting line: stays on page 1
-  out.OutputByteCode(0xab);     // the 8190th counted line
+  out.OutputByteCode(0xab);     // the 8192nd byte fills the bank
   EXPECT_EQ(0, out.outBytes());
   ASSERT_TRUE(out.outputName2());
   EXPECT_EQ("song2.asm", *out.outputName2());
@@ -163,7 +164,7 @@ TEST_F(EmitterTest, The8190thLineStaysAndWhatFollowsGoesToTheSecondPage) {
   ASSERT_TRUE(out.finish());
 
   const std::string& first = fs.outputs["song.asm"];
-  EXPECT_EQ(8190, dataLines(first));
+  EXPECT_EQ(8192, dataLines(first));
   const std::string ending = "before:\n" + byteLine(0xab);
   EXPECT_EQ(ending, first.substr(first.size() - ending.size()));
   EXPECT_EQ("after:\n" + byteLine(0xcd), fs.outputs["song2.asm"]);
@@ -171,7 +172,7 @@ TEST_F(EmitterTest, The8190thLineStaysAndWhatFollowsGoesToTheSecondPage) {
 }
 
 TEST_F(EmitterTest, SplitBetweenTheLowAndHighLinesOfAReference) {
-  bytes(8189);
+  bytes(8191);
   out.OutputReference("x");
   EXPECT_EQ(1, out.outBytes());  // the HIGH line counts on the second page
   ASSERT_TRUE(out.finish());
@@ -181,11 +182,13 @@ TEST_F(EmitterTest, SplitBetweenTheLowAndHighLinesOfAReference) {
   EXPECT_EQ("\t\t.db\t\tHIGH(x)\n", fs.outputs["song2.asm"]);
 }
 
-TEST_F(EmitterTest, HeaderLeaves8176LinesOnTheFirstPage) {
+// The header's 14 counted lines are 16 bytes: the split stays at the 8190th counted line.
+TEST_F(EmitterTest, HeaderLeaves8176BytesOnTheFirstPage) {
   out.OutputHeader();
+  EXPECT_EQ(16, out.pageBytes());
   bytes(8175);
   EXPECT_FALSE(out.outputName2());
-  out.OutputByteCode(0x11);  // the 8176th after the header splits, and stays
+  out.OutputByteCode(0x11);  // the 8176th after the header fills the bank, and stays
   ASSERT_TRUE(out.outputName2());
   out.OutputByteCode(0x22);
   ASSERT_TRUE(out.finish());
@@ -194,13 +197,13 @@ TEST_F(EmitterTest, HeaderLeaves8176LinesOnTheFirstPage) {
 }
 
 TEST_F(EmitterTest, SecondPageFullAbortsWithBothPagesComplete) {
-  bytes(8190);
-  bytes(8189, 1);
-  EXPECT_EQ(8189, out.outBytes());
+  bytes(8192);
+  bytes(8191, 1);
+  EXPECT_EQ(8191, out.outBytes());
   EXPECT_THROW(out.OutputByteCode(0x5a), PageLimitAbort);
-  EXPECT_EQ(8190, dataLines(fs.outputs["song.asm"]));
+  EXPECT_EQ(8192, dataLines(fs.outputs["song.asm"]));
   const std::string& second = fs.outputs["song2.asm"];
-  EXPECT_EQ(8190, dataLines(second));
+  EXPECT_EQ(8192, dataLines(second));
   const std::string last = byteLine(0x5a);  // the line that ended the run is on the page
   EXPECT_EQ(last, second.substr(second.size() - last.size()));
   EXPECT_EQ(
@@ -213,7 +216,7 @@ TEST_F(EmitterTest, SecondPageNameKeepsTheDirectoryAndInnerDots) {
   for (const char* name : {"music.new/a.b.asm", "./x.asm"}) {
     SCOPED_TRACE(name);
     ASSERT_TRUE(out.openFirstPage(name));
-    bytes(8190);
+    bytes(8192);
     ASSERT_TRUE(out.outputName2());
     std::string want(name);
     want.insert(want.size() - 4, "2");
@@ -235,9 +238,9 @@ TEST_F(EmitterTest, WriteErrors) {
       {"first page", "song.asm", nullptr, 10, false, "Error Writing Output [song.asm]\n"},
       {"second page", "song2.asm", nullptr, 8195, false,
        "Page Overflow: Breaking File!\nNew File: [song2.asm]\nError Writing Output [song2.asm]\n"},
-      {"first page, found at the split", "song.asm", nullptr, 8190, true,
+      {"first page, found at the split", "song.asm", nullptr, 8192, true,
        "Page Overflow: Breaking File!\nNew File: [song2.asm]\nError Writing Output [song.asm]\n"},
-      {"second page cannot be opened", nullptr, "song2.asm", 8190, true,
+      {"second page cannot be opened", nullptr, "song2.asm", 8192, true,
        "Page Overflow: Breaking File!\nNew File: [song2.asm]\nError Opening Output [song2.asm]\n"},
   };
   for (const Case& c : cases) {

@@ -92,7 +92,7 @@ TEST(ProcessFile, SecondPageFailureEndsOnlyThatFile) {
                               : "Error Writing Output [big2.asm]\n") +
                   "Error Processing file big.mml\n",
               out.text);
-    EXPECT_EQ(8190, dataLines(fs.outputs["big.asm"]));
+    EXPECT_EQ(8192, dataLines(fs.outputs["big.asm"]));
     // The next file compiles and its set-up file names only its own page.
     ASSERT_EQ(1u, fs.outputs.count("next.asm"));
     ASSERT_EQ(1u, fs.outputs.count("sngInit.c"));

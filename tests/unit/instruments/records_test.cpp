@@ -139,7 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         ListCase{"1 + 2\n", {1, 0, 2}, ""},
         ListCase{"1 ; x2\n", {1, 2},
                  "Illegal Character ; : Ignoring\nIllegal Character x : Ignoring\n"},
-        ListCase{"300 -128\n128\n", {300, -128, 128}, ""},
+        ListCase{"300 -128\n128\n", {300, -128, 128}, "Warning: Value 300 Is Written As $2C\nWarning: Value -128 Is Written As $80\nWarning: Value 128 Is Written As $80\n"},
+        ListCase{"127 -127\n", {127, -127}, ""},
         ListCase{"1 2\n3\n", {1, 2, 3}, ""}));
 
 std::string Values(int from, int count) {

@@ -28,16 +28,17 @@ void Check(const Row* rows, std::size_t n) {
 
 TEST(ValueChange, Commands) {
   const Row rows[] = {
-      {"@3 @0 @127", "e5 03 e5 00 e5 7f"},
-      {"@128", "e5 01", "Waveform: Bad value. Forcing to 1\n"},
+      // Nothing is defined here: every choice is reported at the end of the file.
+      {"@3 @0 @127", "e5 03 e5 00 e5 7f", "Warning: Waveform 3 Is Not Defined\nWarning: Waveform 0 Is Not Defined\nWarning: Waveform 127 Is Not Defined\n"},
+      {"@128", "e5 01", "Waveform: Bad value. Forcing to 1\nWarning: Waveform 1 Is Not Defined\n"},
       // The sign is no selector; the digit after it is then left over.
       {"@-1", "",
        "PVC: Channel 1 [Channel001]: Ignoring -\nChannel 1 [Channel001]: Ignoring 1 (49)\n"},
       {"@D-127 @D126 @d-1", "ec 81 ec 7e ec ff"},
       {"@D127", "ec 00", "Detune: Bad Value. forcing to 0\n"},
       {"@D-128", "ec 00", "Detune: Bad Value. forcing to 0\n"},
-      {"@E0 @e127", "e6 00 e6 7f"},
-      {"@E128", "e6 01", "@E: bad value. Forcing to 1\n"},
+      {"@E0 @e127", "e6 00 e6 7f", "Warning: Envelope 0 Is Not Defined\nWarning: Envelope 127 Is Not Defined\n"},
+      {"@E128", "e6 01", "@E: bad value. Forcing to 1\nWarning: Envelope 1 Is Not Defined\n"},
       {"@V-31 @v31 @V 5", "df e1 df 1f df 05"},
       {"@V32", "df 00", "@V: value out of range. Forcing to 0\n"},
       {"@V-32", "df 00", "@V: value out of range. Forcing to 0\n"},
@@ -63,7 +64,7 @@ TEST(ValueChange, ModeOnlyInChannels056) {
       {"@M", "f8 00"},
       {"@M1", "f8 01", "", 0},
       {"@M1", "f8 01", "", 5},
-      {"@m2", "f8 02", "", 6},
+      {"@m2", "f8 02", "Warning: No Drum Table For Drum Mode\n", 6},
       {"@M1", "", "SetMode Error: Bad Channel (3) for mode 1\n", 3},
       {"@M2", "", "SetMode Error: Bad Channel (4) for mode 2\n", 4},
       // The range check comes first, and mode 0 suits every channel.
@@ -87,10 +88,11 @@ TEST(Extensions, SubFamilies) {
   const Row rows[] = {
       {"^MC7 ^MC8", "e9 07 e9 00", "Set Modulation Correction: Bad Value. forcing to 0\n"},
       {"^MD254 ^MD255", "e8 fe e8 00", "Set Modulation Delay: Bad Value. forcing to 0\n"},
-      {"^ME127 ^ME128", "e7 7f e7 00", "Set Modulation Envelope: Bad Value. forcing to 0\n"},
+      {"^ME127 ^ME128", "e7 7f e7 00",
+       "Set Modulation Envelope: Bad Value. forcing to 0\nWarning: Modulation Envelope 127 Is Not Defined\nWarning: Modulation Envelope 0 Is Not Defined\n"},
       {"^md5 ^MD 5 ^MD", "e8 05 e8 05 e8 00"},
       {"^PD255 ^PD256", "eb ff eb 00", "Set Pitch Delay: Bad Value. forcing to 0\n"},
-      {"^PE127 ^pe-1", "ea 7f ea 00", "Set Pitch Envelope: Bad Value. forcing to 0\n"},
+      {"^PE127 ^pe-1", "ea 7f ea 00", "Set Pitch Envelope: Bad Value. forcing to 0\nWarning: Pitch Envelope 127 Is Not Defined\nWarning: Pitch Envelope 0 Is Not Defined\n"},
       {"^SC-128 ^SC127 ^SC128", "ed 80 ed 7f ed 00",
        "Set Sewwp Change: Bad Value. forcing to 0\n"},
       {"^ST255 ^ST-1", "ee ff ee 00", "Set Sweep Time: Bad Value. forcing to 0\n"},

@@ -102,7 +102,7 @@ TEST(LineCompiler, TimeBaseNotes) {
 
 TEST(LineCompiler, Octaves) {
   const Row rows[] = {
-      {"o1 O7 > <", "d1 d7 d8 d9"},
+      {"o1 O7 > <", "d1 d7 d8 d9", "Warning: Octave 8 Out Of Range [1-7]\n"},
       {"o 5", "d5"},
       {"O0", "", "Error: Octave 0: Out Of Range [1-7]\n"},
       {"o8", "", "Error: Octave 8: Out Of Range [1-7]\n"},
@@ -115,12 +115,12 @@ TEST(LineCompiler, Octaves) {
 TEST(LineCompiler, TiesReturnsSectionsAndRepeats) {
   const Row rows[] = {
       {"c&c", "10 30 da 10 30"},
-      {"'{}]", "f1 e2 e1 e4"},
+      {"'{}]", "f1 e2 e1 e4", "Warning: Repeat End Without A Start\n"},
       {"[3 c ]", "e3 03 10 30 e4"},
-      {"[", "e3 00"},
-      {"[0 [255", "e3 00 e3 ff"},
-      {"[300", "e3 02", "Invalid repeat count: forcing to 2\n"},
-      {"[-1", "e3 02", "Invalid repeat count: forcing to 2\n"},
+      {"[", "e3 00", "Warning: Repeat Not Closed\n"},
+      {"[0 [255", "e3 00 e3 ff", "Warning: Repeat Not Closed\nWarning: Repeat Not Closed\n"},
+      {"[300 ]", "e3 02 e4", "Invalid repeat count: forcing to 2\n"},
+      {"[-1 ]", "e3 02 e4", "Invalid repeat count: forcing to 2\n"},
   };
   Check(rows, std::size(rows));
 }
@@ -177,7 +177,8 @@ TEST(LineCompiler, CommentsBlanksAndIgnoredCharacters) {
       {"c\t d", "10 30 30 30"},
       // Bytes above 127 are white space; 0xFF reads as the end of input.
       {"c\x80" "d", "10 30 30 30"},
-      {"c \xff" "d", "10 30"},
+      {"c \xff" "d", "10 30", "Warning: Byte $FF Ends The Line\n"},
+      {"c\xff" "4", "10 30"},  // taken as the note's accidental: nothing is lost
       {"x", "", "Channel 1 [Channel001]: Ignoring x (120)\n"},
       {"1,", "",
        "Channel 1 [Channel001]: Ignoring 1 (49)\nChannel 1 [Channel001]: Ignoring , (44)\n"},

@@ -60,19 +60,22 @@ const char* kTwoTracks =
     ".TRACK 1 Second\n"
     ".CHANNEL 1 B\n"
     "o4 a2 @E0 ^ME1\n";
+// The song defines no instruments: the checks at its end report the two it chooses.
+const std::string kUndefined =
+    "Warning: Envelope 0 Is Not Defined\nWarning: Modulation Envelope 1 Is Not Defined\n";
 
 TEST(PreviewCommand, WritesTheChosenTrackBesideTheFirstPage) {
   WavRun first(kTwoTracks);
   first.go({"-s", "--wav", "song.mml"});
   EXPECT_EQ(first.status, 0);
-  EXPECT_EQ(first.out.text, "");
+  EXPECT_EQ(first.out.text, kUndefined);
   EXPECT_EQ(wavFrames(first.file("song.wav")), 22050);
 
   WavRun second(kTwoTracks);
   second.go({"-s", "--wav", "--wav-track=1", "song.mml"});
   EXPECT_EQ(second.status, 0);
   EXPECT_EQ(wavFrames(second.file("song.wav")), 44100);
-  EXPECT_EQ(second.out.text, "");
+  EXPECT_EQ(second.out.text, kUndefined);
 }
 
 TEST(PreviewCommand, OptionsApplyToTheFilesAfterThem) {
@@ -140,20 +143,22 @@ TEST(PreviewCommand, Failures) {
   WavRun noTrack(kTwoTracks);
   noTrack.go({"-s", "--wav", "--wav-track=2", "song.mml"});
   EXPECT_EQ(noTrack.status, 1);
-  EXPECT_EQ(noTrack.out.text, "Preview: No Track 2\nError Processing file song.mml\n");
+  EXPECT_EQ(noTrack.out.text, kUndefined + "Preview: No Track 2\nError Processing file song.mml\n");
   EXPECT_FALSE(noTrack.has("song.wav"));
 
   WavRun full(kTwoTracks);
   full.fs.full["song.wav"] = true;
   full.go({"-s", "--wav", "song.mml"});
   EXPECT_EQ(full.status, 1);
-  EXPECT_EQ(full.out.text, "Error Writing Output [song.wav]\nError Processing file song.mml\n");
+  EXPECT_EQ(full.out.text,
+            kUndefined + "Error Writing Output [song.wav]\nError Processing file song.mml\n");
 
   WavRun closed(kTwoTracks);
   closed.fs.unwritable["song.wav"] = true;
   closed.go({"-s", "--wav", "song.mml"});
   EXPECT_EQ(closed.status, 1);
-  EXPECT_EQ(closed.out.text, "Error Opening Output [song.wav]\nError Processing file song.mml\n");
+  EXPECT_EQ(closed.out.text,
+            kUndefined + "Error Opening Output [song.wav]\nError Processing file song.mml\n");
 
   // The preview never replaces the source.
   WavRun source(kTwoTracks);
@@ -201,7 +206,7 @@ TEST(PreviewCommand, BadOptionValuesAreReportedAndIgnored) {
   EXPECT_EQ(r.out.text,
             "Bad Value In Option [--wav-track=x]\n"
             "Bad Value In Option [--wav-seconds=]\n"
-            "Bad Value In Option [--wav-track=-1]\n");
+            "Bad Value In Option [--wav-track=-1]\n" + kUndefined);
   EXPECT_EQ(wavFrames(r.file("song.wav")), 44100);
 }
 

@@ -51,10 +51,12 @@ class ReaderTest : public ::testing::Test {
 TEST_F(ReaderTest, DeliversMeaningfulLines) {
   const std::string a255(255, 'a');
   const std::string a254(254, 'a');
+  const std::string kLong = "Warning: Line Longer Than 255 Characters Is Read As Several Lines\n";
   struct Case {
     const char* what;
     std::string text;
     Lines lines;
+    std::string messages = "";
   } cases[] = {
       {"plain", "abc\ndef\n", {"abc", "def"}},
       {"no final line feed", "abc\ndef", {"abc", "def"}},
@@ -68,20 +70,27 @@ TEST_F(ReaderTest, DeliversMeaningfulLines) {
       {"NUL inside a line", std::string("ab\0cd\n", 6), {std::string("ab\0cd", 5)}},
       {"300 characters",
        std::string(255, 'a') + std::string(45, 'b') + "\n",
-       {a255, std::string(45, 'b')}},
+       {a255, std::string(45, 'b')},
+       kLong},
       {"exactly 255 then LF", a255 + "\nX\n", {a255, "X"}},
       {"254 then CR LF", a254 + "\r\nX\n", {a254, "X"}},
       {"255 then CR LF", a255 + "\r\nX\n", {a255, "X"}},
-      {"CR not before LF fills the line", a254 + "\rxy\n", {a254 + "\r", "xy"}},
-      {"long comment keeps its tail", ";" + std::string(254, 'c') + "tail\n", {"tail"}},
+      {"CR not before LF fills the line", a254 + "\rxy\n", {a254 + "\r", "xy"}, kLong},
+      {"long comment keeps its tail", ";" + std::string(254, 'c') + "tail\n", {"tail"}, kLong},
+      // Only a rest that is read as a line is reported.
       {"tail of a long line may be a comment", a255 + ";rest\n", {a255}},
+      {"tail of blanks", a255 + "   \n", {a255}},
+      {"one report per physical line", std::string(600, 'x') + "\n",
+       {std::string(255, 'x'), std::string(255, 'x'), std::string(90, 'x')},
+       kLong},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     fs.inputs["song.mml"] = c.text;
     EXPECT_EQ(c.lines, deliver());
+    EXPECT_EQ(c.messages, messages());
+    sink.text.clear();
   }
-  EXPECT_EQ("", messages());
 }
 
 TEST_F(ReaderTest, VerboseEchoesEveryDeliveredLine) {
@@ -197,7 +206,7 @@ TEST_F(ReaderTest, IncludeForms) {
   struct Case {
     std::string directive;
     Lines lines;
-    std::string messages;
+    std::string messages = "";
   } cases[] = {
       {".INCLUDE \"inc\"", {"A", "I", "B"}, ""},
       {"  .include\"inc\"", {"A", "I", "B"}, ""},
