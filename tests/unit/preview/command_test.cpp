@@ -191,7 +191,7 @@ TEST(PreviewCommand, BadSecondsAndChannelsAreReportedAndIgnored) {
   WavRun r(kTwoTracks);
   r.go(words);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.text, expected);
+  EXPECT_EQ(r.out.text, expected + kUndefined);
   // The defaults stand: the whole track, every channel.
   WavRun plain(kTwoTracks);
   plain.go({"-s", "--wav", "song.mml"});
