@@ -34,14 +34,12 @@ struct RunContext {
   Options opt;
   Diag diag;
   Counters counters;
-  // Every source file named on the command line: no output may replace one.
-  std::vector<std::string> sources;
 };
 
 struct FileContext {
   explicit FileContext(RunContext& r)
-      : run(r), opt(r.opt), diag(r.diag), counters(r.counters), reader(r.fs, r.diag),
-        out(r.fs, r.diag, r.opt) {
+      : run(r), opt(r.opt), diag(r.diag), counters(r.counters), files(r.fs), reader(r.fs, r.diag),
+        out(files, r.diag, r.opt) {
     diag.setLocationSource(&reader);
   }
   ~FileContext() { diag.setLocationSource(nullptr); }
@@ -52,6 +50,8 @@ struct FileContext {
   const Options& opt;
   Diag& diag;
   Counters& counters;
+  // Every output of the file is opened here and put in place at its end.
+  OutputBatch files;
   reader::Reader reader;
   Emitter out;
   song::Song song;

@@ -36,15 +36,17 @@ void Diag::vformat(const char* fmt, va_list ap) {
   append(big);
 }
 
+void Diag::prefix(const Location& at, bool isError) {
+  append(at.file);
+  char pos[64];
+  int n = std::snprintf(pos, sizeof pos, ":%lld:%lld: %s: ", static_cast<long long>(at.line),
+                        static_cast<long long>(at.column), isError ? "error" : "warning");
+  append(std::string_view(pos, static_cast<std::size_t>(n)));
+}
+
 void Diag::located(bool isError, bool wholeLine, const char* fmt, va_list ap) {
   Location at;
-  if (opt_.locations && where_ && where_->location(at, wholeLine)) {
-    append(at.file);
-    char pos[48];
-    int n = std::snprintf(pos, sizeof pos, ":%d:%d: %s: ", at.line, at.column,
-                          isError ? "error" : "warning");
-    append(std::string_view(pos, static_cast<std::size_t>(n)));
-  }
+  if (opt_.locations && where_ && where_->location(at, wholeLine)) prefix(at, isError);
   vformat(fmt, ap);
 }
 
@@ -72,13 +74,7 @@ void Diag::errorLine(const char* fmt, ...) { SONABRIX_FORMAT(located(true, true,
 void Diag::warningLine(const char* fmt, ...) { SONABRIX_FORMAT(located(false, true, fmt, ap)); }
 
 void Diag::warningAt(const Location* at, bool isError, const char* fmt, ...) {
-  if (opt_.locations && at) {
-    append(at->file);
-    char pos[48];
-    int n = std::snprintf(pos, sizeof pos, ":%d:%d: %s: ", at->line, at->column,
-                          isError ? "error" : "warning");
-    append(std::string_view(pos, static_cast<std::size_t>(n)));
-  }
+  if (opt_.locations && at) prefix(*at, isError);
   SONABRIX_FORMAT(vformat(fmt, ap));
 }
 

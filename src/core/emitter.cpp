@@ -51,7 +51,6 @@ bool Emitter::finish() { return closePage(); }
 
 void Emitter::abandon() {
   buf_.clear();
-  if (page_file_) page_file_->close();
   page_file_.reset();
 }
 
@@ -169,8 +168,7 @@ void Emitter::CountByte() {
   }
   // The line just written is the page's last counted line; it stays here.
   if (outputName2_) {
-    flushPage();
-    closePage();
+    // The song does not fit: its pages are dropped with the file.
     diag_.print("Output Exceeds 16K Limit! Aborting!\n");
     throw PageLimitAbort{};
   }

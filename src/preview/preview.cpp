@@ -80,7 +80,7 @@ int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::strin
   const std::int64_t maxFrames =
       std::min<std::int64_t>(std::max(ctx.opt.wavSeconds, 0) * std::int64_t{kSampleRate}, kMaxWavFrames);
   const std::int64_t frames = PreviewFrames(image, *track, prefix, maxFrames);
-  auto file = ctx.run.fs.openWrite(wavName);
+  auto file = ctx.files.openWrite(wavName);
   if (!file) {
     ctx.diag.print("Error Opening Output [%s]\n", wavName.c_str());
     return 0;
