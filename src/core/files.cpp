@@ -100,27 +100,22 @@ class DiskInput final : public InputFile {
   int fd_;
 };
 
-// Writes a temporary file beside the output and renames it over the output
-// at commit; removes it when dropped.
-class ReplacingOutput final : public OutputFile {
+// Writes to a file descriptor; close() tells whether every write and the
+// close itself went through.
+class FdOutput : public OutputFile {
  public:
-  ReplacingOutput(int fd, std::string temp, std::string target, int slot)
-      : fd_(fd), temp_(std::move(temp)), target_(std::move(target)), slot_(slot) {}
-  ~ReplacingOutput() override {
+  explicit FdOutput(int fd) : fd_(fd) {}
+  ~FdOutput() override {
     if (fd_ >= 0) ::close(fd_);
-    if (committed_) return;
-    ::unlink(temp_.c_str());
-    forget(slot_);
   }
-  ReplacingOutput(const ReplacingOutput&) = delete;
-  ReplacingOutput& operator=(const ReplacingOutput&) = delete;
+  FdOutput(const FdOutput&) = delete;
+  FdOutput& operator=(const FdOutput&) = delete;
 
   bool write(const char* data, std::size_t n) override {
     if (fd_ < 0 || failed_) return false;
     failed_ = !writeAll(fd_, data, n);
     return !failed_;
   }
-
   bool close() override {
     if (fd_ < 0) return closed_;
     int fd = fd_;
@@ -129,50 +124,61 @@ class ReplacingOutput final : public OutputFile {
     return closed_;
   }
 
+ protected:
+  bool closed_ = false;
+
+ private:
+  int fd_;
+  bool failed_ = false;
+};
+
+// Writes a temporary file beside the output and renames it over the output
+// at commit; removes it when dropped.
+class ReplacingOutput final : public FdOutput {
+ public:
+  ReplacingOutput(int fd, std::string temp, std::string target, int slot)
+      : FdOutput(fd), temp_(std::move(temp)), target_(std::move(target)), slot_(slot) {}
+  ~ReplacingOutput() override {
+    if (committed_) return;
+    ::unlink(temp_.c_str());
+    forget(slot_);
+  }
+
   bool commit() override {
     if (!closed_ || committed_) return false;
     SignalsHeld held;
-    if (::rename(temp_.c_str(), target_.c_str()) != 0) return false;
+    if (!exchange() && ::rename(temp_.c_str(), target_.c_str()) != 0) return false;
     committed_ = true;
     forget(slot_);
     return true;
   }
 
  private:
-  int fd_;
+  // Where the output exists, exchanges the two names and removes the old file,
+  // now under the temporary name: for every reader of the folder the same as
+  // a rename, but ext4 writes a file renamed over another out at once (a
+  // millisecond for a large page), and not one exchanged. False when the
+  // output does not exist, or is not a file (the exchange is then undone).
+  bool exchange() {
+    const char* temp = temp_.c_str();
+    const char* target = target_.c_str();
+    if (::renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_EXCHANGE) != 0) return false;
+    if (::unlink(temp) == 0) return true;
+    ::renameat2(AT_FDCWD, temp, AT_FDCWD, target, RENAME_EXCHANGE);
+    return false;
+  }
+
   std::string temp_, target_;
   int slot_;
-  bool failed_ = false, closed_ = false, committed_ = false;
+  bool committed_ = false;
 };
 
 // An output that is not a regular file (a device, a FIFO): nothing can be
 // renamed over it and it holds no old text to keep, so it is written directly.
-class DeviceOutput final : public OutputFile {
+class DeviceOutput final : public FdOutput {
  public:
-  explicit DeviceOutput(int fd) : fd_(fd) {}
-  ~DeviceOutput() override {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  DeviceOutput(const DeviceOutput&) = delete;
-  DeviceOutput& operator=(const DeviceOutput&) = delete;
-
-  bool write(const char* data, std::size_t n) override {
-    if (fd_ < 0 || failed_) return false;
-    failed_ = !writeAll(fd_, data, n);
-    return !failed_;
-  }
-  bool close() override {
-    if (fd_ < 0) return closed_;
-    int fd = fd_;
-    fd_ = -1;
-    closed_ = ::close(fd) == 0 && !failed_;
-    return closed_;
-  }
+  using FdOutput::FdOutput;
   bool commit() override { return closed_; }
-
- private:
-  int fd_;
-  bool failed_ = false, closed_ = false;
 };
 
 // Follows symbolic links from name to the file they lead to; sets st and
@@ -215,7 +221,7 @@ std::string temporaryTemplate(const std::string& target) {
 
 }  // namespace
 
-DiskFileSystem::DiskFileSystem() {
+DiskFileSystem::DiskFileSystem() : user_(::geteuid()), group_(::getegid()) {
   mode_t mask = ::umask(0);
   ::umask(mask);
   newFileMode_ = 0666u & ~static_cast<unsigned>(mask);
@@ -255,7 +261,7 @@ std::unique_ptr<OutputFile> DiskFileSystem::openWrite(const std::string& name) {
   }
   auto out = std::make_unique<ReplacingOutput>(fd, temp, target, slot);
   // The new file takes the old one's owner where that is allowed, and its permissions.
-  if (exists && (st.st_uid != ::geteuid() || st.st_gid != ::getegid()) &&
+  if (exists && (st.st_uid != user_ || st.st_gid != group_) &&
       ::fchown(fd, st.st_uid, st.st_gid) != 0) {
     // Not allowed: the file belongs to whoever compiled it, as a new file would.
   }

@@ -66,7 +66,8 @@ class FileSystem {
 // The operating system's files.
 //
 // An output is written to "NAME.sonabrix-XXXXXX.tmp" beside the file it
-// replaces and renamed over it at commit. A symbolic link is followed, so the
+// replaces and takes its place at commit (by an exchange of the two names and
+// the removal of the old file, or a rename). A symbolic link is followed, so the
 // link stays and the file it leads to is replaced; a replaced file keeps its
 // permissions. An output that is not a regular file (a device such as
 // /dev/null, a FIFO) cannot be renamed over and is written directly.
@@ -79,6 +80,7 @@ class DiskFileSystem final : public FileSystem {
 
  private:
   unsigned newFileMode_;  // 0666 less the umask
+  unsigned user_, group_;  // who the program runs as
 };
 
 // Makes SIGINT, SIGTERM, SIGHUP and SIGPIPE remove the temporary files of

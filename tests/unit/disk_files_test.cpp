@@ -197,14 +197,23 @@ TEST_F(DiskOutput, WhatCannotBeReplaced) {
 }
 
 TEST_F(DiskOutput, CommitFailsWhenTheNameBecameADirectory) {
-  const fs::path file = dir / "song.asm";
-  auto out = written(file, "text\n");
-  ASSERT_TRUE(out);
-  fs::create_directory(file);
-  fs::create_directory(file / "inside");  // rename cannot replace a non-empty directory
-  EXPECT_FALSE(out->commit());
-  out.reset();
-  EXPECT_EQ(std::set<std::string>{"song.asm"}, namesIn(dir));
+  for (bool empty : {true, false}) {
+    SCOPED_TRACE(empty ? "empty directory" : "directory with a file");
+    const fs::path file = dir / (empty ? "empty.asm" : "full.asm");
+    auto out = written(file, "text\n");
+    ASSERT_TRUE(out);
+    fs::create_directory(file);
+    if (!empty) std::ofstream(file / "inside") << "kept\n";
+    EXPECT_FALSE(out->commit());
+    out.reset();
+    // The directory is where it was, as it was; the temporary file is gone.
+    EXPECT_TRUE(fs::is_directory(file));
+    if (!empty) {
+      EXPECT_EQ("kept\n", slurp(file / "inside"));
+    }
+    EXPECT_EQ(std::set<std::string>{file.filename().string()}, namesIn(dir));
+    fs::remove_all(file);
+  }
 }
 
 }  // namespace
