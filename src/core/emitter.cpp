@@ -3,7 +3,6 @@
 namespace sonabrix {
 
 namespace {
-constexpr std::size_t kFlushAt = 1 << 16;
 constexpr char kHex[] = "0123456789abcdef";
 constexpr char kHexUpper[] = "0123456789ABCDEF";
 }  // namespace
@@ -52,11 +51,6 @@ bool Emitter::finish() { return closePage(); }
 void Emitter::abandon() {
   buf_.clear();
   page_file_.reset();
-}
-
-void Emitter::put(std::string_view text) {
-  buf_.append(text);
-  if (buf_.size() >= kFlushAt) flushPage();
 }
 
 void Emitter::putName(std::string_view name) {

@@ -119,7 +119,12 @@ class Emitter {
   void addObserver(ItemObserver* observer) { observers_.push_back(observer); }
 
  private:
-  void put(std::string_view text);
+  static constexpr std::size_t kFlushAt = 1 << 16;
+  // Inline: every line goes through it, most of them byte lines of 11 characters.
+  void put(std::string_view text) {
+    buf_.append(text);
+    if (buf_.size() >= kFlushAt) flushPage();
+  }
   void putName(std::string_view name);  // with the -h=NAME prefix
   void notify(ItemKind kind, std::string_view name, std::string_view text, int value, int bytes);
   void referenceLine(bool high, std::string_view name);
