@@ -179,15 +179,16 @@ class Faults : public ::testing::Test {
 
 TEST_F(Faults, WriteFailingAtAnyByte) {
   ASSERT_GT(bytes, 100);
-  for (long long at = 0; at <= bytes; ++at) {
+  // Every third byte (outputs are written in whole blocks), and the last one.
+  std::vector<long long> points;
+  for (long long at = 0; at < bytes - 1; at += 3) points.push_back(at);
+  points.push_back(bytes - 1);
+  for (long long at : points) {
     SCOPED_TRACE("writes fail after byte " + std::to_string(at));
     const std::string out = check([&](MemoryFileSystem& fs) { fs.failWriteAfter = at; });
-    if (at < bytes) {
-      EXPECT_NE(std::string::npos, out.find("Error Writing Output [")) << out;
-    } else {
-      EXPECT_EQ("", out);
-    }
+    EXPECT_NE(std::string::npos, out.find("Error Writing Output [")) << out;
   }
+  EXPECT_EQ("", check([&](MemoryFileSystem& fs) { fs.failWriteAfter = bytes; }));
 }
 
 TEST_F(Faults, ReadFailingAtAnyCall) {
