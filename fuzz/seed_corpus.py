@@ -6,7 +6,8 @@
 Writes into OUTDIR one seed per song under examples/ and per file of every
 end-to-end case's input/, and for each case a framed seed (see the header of
 compile_fuzzer.cpp): its song.mml as the source, its command-line words, and
-up to four of its other input files by name.
+up to four of its other input files by name; and the same seed with a read
+and with a write that fails.
 """
 import hashlib
 import os
@@ -27,7 +28,10 @@ def line_piece(data):
     return data if data.endswith(b"\n") or not data else data + b"\n"
 
 
-def case_seed(case):
+FAULTS = (b"@read=2\n", b"@write=256\n")
+
+
+def case_seed(case, fault=b""):
     inp = os.path.join(case, "input")
     files = {}
     for root, _, names in os.walk(inp, followlinks=True):
@@ -37,7 +41,7 @@ def case_seed(case):
                 files[os.path.relpath(full, inp)] = read(full)
     words_file = os.path.join(case, "words")
     words = read(words_file) if os.path.exists(words_file) else b"song.mml\n"
-    seed = line_piece(files.get("song.mml", b"")) + SEP + line_piece(words)
+    seed = line_piece(files.get("song.mml", b"")) + SEP + line_piece(words) + fault
     others = sorted(n for n in files if n != "song.mml")
     for name in others[:MAX_FILES]:
         seed += SEP + name.encode() + b"\n" + line_piece(files[name])
@@ -62,6 +66,7 @@ def main():
         files, seed = case_seed(case)
         seeds.extend(files.values())
         seeds.append(seed)
+        seeds.extend(case_seed(case, fault)[1] for fault in FAULTS)
     written = set()
     for s in seeds:
         name = hashlib.sha1(s).hexdigest()

@@ -35,14 +35,12 @@ struct RunContext {
   Options opt;
   Diag diag;
   Counters counters;
-  // Every source file named on the command line: no output may replace one.
-  std::vector<std::string> sources;
 };
 
 struct FileContext {
   explicit FileContext(RunContext& r)
-      : run(r), opt(r.opt), diag(r.diag), counters(r.counters), reader(r.fs, r.diag),
-        out(r.fs, r.diag, r.opt) {
+      : run(r), opt(r.opt), diag(r.diag), counters(r.counters), files(r.fs), reader(r.fs, r.diag),
+        out(files, r.diag, r.opt) {
     diag.setLocationSource(&reader);
   }
   ~FileContext() { diag.setLocationSource(nullptr); }
@@ -53,6 +51,8 @@ struct FileContext {
   const Options& opt;
   Diag& diag;
   Counters& counters;
+  // Every output of the file is opened here and put in place at its end.
+  OutputBatch files;
   reader::Reader reader;
   Emitter out;
   song::Song song;
@@ -63,7 +63,7 @@ struct FileContext {
   // Records a step of the current stream, or an instrument choice, at the
   // command the reader stands on.
   void record(Step step, int value = 0, int ticks = 0, std::string_view name = {}) {
-    int line = 0, column = 0;
+    std::int64_t line = 0, column = 0;
     reader.position(line, column, false);
     streams.add(step, reader.fileName(), line, column, value, ticks, name);
   }

@@ -38,9 +38,9 @@ void Diag::vformat(const char* fmt, va_list ap) {
 
 void Diag::prefix(const Location& at, bool isError) {
   append(at.file);
-  char pos[48];
-  int n = std::snprintf(pos, sizeof pos, ":%d:%d: %s: ", at.line, at.column,
-                        isError ? "error" : "warning");
+  char pos[64];
+  int n = std::snprintf(pos, sizeof pos, ":%lld:%lld: %s: ", static_cast<long long>(at.line),
+                        static_cast<long long>(at.column), isError ? "error" : "warning");
   append(std::string_view(pos, static_cast<std::size_t>(n)));
 }
 

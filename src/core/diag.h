@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -33,8 +34,8 @@ class StringSink final : public TextSink {
 
 struct Location {
   std::string file;
-  int line = 0;
-  int column = 0;
+  std::int64_t line = 0;  // 64 bits: a source that never ends must not make them wrap
+  std::int64_t column = 0;
 };
 
 // The reader tells where it stands; wholeLine asks for column 1.
@@ -88,7 +89,7 @@ class Diag {
   void append(std::string_view text);
   void vformat(const char* fmt, va_list ap);
   void located(bool isError, bool wholeLine, const char* fmt, va_list ap);
-  void prefix(const Location& at, bool isError);
+  void prefix(const Location& at, bool isError);  // "FILE:LINE:COLUMN: error: "
 
   const Options& opt_;
   TextSink& sink_;

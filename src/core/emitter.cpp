@@ -3,7 +3,6 @@
 namespace sonabrix {
 
 namespace {
-constexpr std::size_t kFlushAt = 1 << 16;
 constexpr char kHex[] = "0123456789abcdef";
 constexpr char kHexUpper[] = "0123456789ABCDEF";
 }  // namespace
@@ -51,13 +50,7 @@ bool Emitter::finish() { return closePage(); }
 
 void Emitter::abandon() {
   buf_.clear();
-  if (page_file_) page_file_->close();
   page_file_.reset();
-}
-
-void Emitter::put(std::string_view text) {
-  buf_.append(text);
-  if (buf_.size() >= kFlushAt) flushPage();
 }
 
 void Emitter::putName(std::string_view name) {
@@ -171,8 +164,7 @@ void Emitter::CountByte() {
   }
   // The line just written fills the bank; it stays on this page.
   if (outputName2_) {
-    flushPage();
-    closePage();
+    // The song does not fit: its pages are dropped with the file.
     diag_.print("Output Exceeds 16K Limit! Aborting!\n");
     throw PageLimitAbort{};
   }

@@ -20,8 +20,6 @@ namespace sonabrix {
 
 // Thrown when the second page is full: the whole run ends.
 struct PageLimitAbort {};
-// Thrown when a file cannot go on (the second page could not be opened).
-struct FileFailed {};
 
 enum class ItemKind : unsigned char {
   Label,    // name: the label as written (prefix included)
@@ -86,11 +84,12 @@ class Emitter {
   Emitter(const Emitter&) = delete;
   Emitter& operator=(const Emitter&) = delete;
 
-  // Opens the first page; false when it cannot be opened.
+  // Opens the first page; false when it cannot be opened. The pages are
+  // opened through the file's OutputBatch, which puts them in place.
   bool openFirstPage(const std::string& outputName);
   // Flushes and closes the current page; false (after the message) on a write error.
   bool finish();
-  // Drops the pages without reporting (after a failure that was reported).
+  // Stops writing without reporting (after a failure that was reported).
   void abandon();
 
   // The primitives.
@@ -123,7 +122,12 @@ class Emitter {
   void addObserver(ItemObserver* observer) { observers_.push_back(observer); }
 
  private:
-  void put(std::string_view text);
+  static constexpr std::size_t kFlushAt = 1 << 16;
+  // Inline: every line goes through it, most of them byte lines of 11 characters.
+  void put(std::string_view text) {
+    buf_.append(text);
+    if (buf_.size() >= kFlushAt) flushPage();
+  }
   void putName(std::string_view name);  // with the -h=NAME prefix
   void notify(ItemKind kind, std::string_view name, std::string_view text, int value, int bytes);
   void referenceLine(bool high, std::string_view name);

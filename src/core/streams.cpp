@@ -17,7 +17,7 @@ void StreamRecord::begin(std::string label, int track, int channel, bool returns
   open_ = true;
 }
 
-void StreamRecord::add(Step step, std::string_view file, int line, int column, int value,
+void StreamRecord::add(Step step, std::string_view file, std::int64_t line, std::int64_t column, int value,
                        int ticks, std::string_view name) {
   if (!open_) return;  // nothing reaches bytes written after a stream's end
   // Files change only at includes: the last one is nearly always the one.

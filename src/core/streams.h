@@ -36,8 +36,8 @@ struct StreamEvent {
   int order = 0;  // place among everything recorded in the file
   int name = -1;  // calls and jumps: the name's place in StreamRecord's names
   int file = 0;   // where the command stands: StreamRecord::files(), line, column
-  int line = 0;
-  int column = 0;
+  std::int64_t line = 0;
+  std::int64_t column = 0;
 };
 
 // One stream: a channel block, channel 0's preamble, a macro body, or the
@@ -66,7 +66,7 @@ class StreamRecord {
   void begin(std::string label, int track, int channel, bool returns);
   // The stream's end bytes were written.
   void end() { open_ = false; }
-  void add(Step step, std::string_view file, int line, int column, int value = 0, int ticks = 0,
+  void add(Step step, std::string_view file, std::int64_t line, std::int64_t column, int value = 0, int ticks = 0,
            std::string_view name = {});
   void select(Choice kind, int number, const Location& at);
 

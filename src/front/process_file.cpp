@@ -1,7 +1,9 @@
 #include "front/process_file.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -49,26 +51,93 @@ std::vector<std::string> pageNames(const Emitter& out) {
   return pages;
 }
 
-// An output that would be the source itself (by name or as the same file).
-bool overwritesSource(FileContext& ctx, const std::string& output, const std::string& source) {
-  if (output != source && !(ctx.run.fs.identify(output) == ctx.run.fs.identify(source)))
-    return false;
-  ctx.diag.print("Error: Output [%s] Would Overwrite The Source\n", output.c_str());
-  return true;
-}
+// One source file's run: its outputs' names, the checks that none replaces
+// what it must not, and the listing, which is kept also when the file fails.
+// Outputs are opened through ctx.files and stay temporary files until end().
+struct FileRun {
+  FileRun(FileContext& c, OutputGuard& g, const std::string& s)
+      : ctx(c), guard(g), source(s), first(OutputFileName(s)),
+        second(BesideFirstPage(first, "2.asm")), listingName(BesideFirstPage(first, ".lst")),
+        wavName(BesideFirstPage(first, ".wav")) {}
+
+  FileContext& ctx;
+  OutputGuard& guard;
+  const std::string& source;
+  const std::string first, second, listingName, wavName;
+  std::unique_ptr<observers::Listing> listing;
+  bool listingEnded = false, listingOk = true;
+
+  bool allows(const std::string& output, const FileSet* included) {
+    return guard.allows(ctx.diag, output, source, included, output == setup::kSetupName);
+  }
+
+  // Every output the file may write, before its source is opened.
+  bool checkBefore() {
+    std::vector<std::string> outputs{first, second};
+    if (ctx.opt.listing) outputs.push_back(listingName);
+    if (ctx.opt.wav) outputs.push_back(wavName);
+    if (!ctx.opt.gen_header) outputs.push_back(setup::kSetupName);
+    for (const std::string& output : outputs)
+      if (!allows(output, nullptr)) return false;
+    return true;
+  }
+
+  // Ends the listing; false (after the message) on a write error.
+  bool endListing() {
+    if (!listing || listingEnded) return listingOk;
+    listingEnded = true;
+    ctx.reader.setLineObserver(nullptr);
+    listingOk = listing->finish(pageNames(ctx.out));
+    if (!listingOk) ctx.diag.print("Error Writing Output [%s]\n", listingName.c_str());
+    return listingOk;
+  }
+
+  bool putInPlace(const std::string& output) {
+    if (!ctx.files.commit(output)) {
+      ctx.diag.print("Error Writing Output [%s]\n", output.c_str());
+      return false;
+    }
+    guard.placed(output, source);
+    return true;
+  }
+
+  // Puts the file's outputs in place when it compiled and none of them would
+  // replace what it must not; the listing goes in place in any case, since it
+  // shows where a failed song went wrong. True when the file compiled and
+  // everything is in place.
+  bool end(bool compiled) {
+    const FileSet included = guard.Included(ctx.reader.included());
+    std::vector<std::string> outputs = ctx.files.names();
+    std::erase(outputs, listingName);
+    if (compiled)
+      for (const std::string& output : outputs)
+        if (!allows(output, &included)) {
+          compiled = false;
+          break;
+        }
+    bool listed = !listing || (endListing() && allows(listingName, &included) &&
+                               putInPlace(listingName));
+    if (!compiled || !listed) return false;
+    // The pages after the other outputs, the second before the first (so that
+    // a failure between them leaves the first page older than its source),
+    // and last sngInit.c, which includes them.
+    auto rank = [&](const std::string& name) {
+      return name == setup::kSetupName ? 3 : name == first ? 2 : name == second ? 1 : 0;
+    };
+    std::stable_sort(outputs.begin(), outputs.end(),
+                     [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
+    for (const std::string& output : outputs)
+      if (!putInPlace(output)) return false;
+    return true;
+  }
+};
 
 // messagesBefore: the errors and warnings the run had printed before this file.
-int compile(FileContext& ctx, const std::string& name, int messagesBefore) {
-  const std::string outputName = OutputFileName(name);
-  const std::string listingName = BesideFirstPage(outputName, ".lst");
-  if (overwritesSource(ctx, outputName, name)) return 0;
-  if (overwritesSource(ctx, BesideFirstPage(outputName, "2.asm"), name)) return 0;
-  if (ctx.opt.listing && overwritesSource(ctx, listingName, name)) return 0;
-  if (ctx.opt.wav && overwritesSource(ctx, BesideFirstPage(outputName, ".wav"), name)) return 0;
-  if (!ctx.opt.gen_header && overwritesSource(ctx, setup::kSetupName, name)) return 0;
+int compile(FileRun& f, int messagesBefore) {
+  FileContext& ctx = f.ctx;
   reader::Reader& r = ctx.reader;
-  if (!r.open(name)) {
-    ctx.diag.print("Error Opening %s\n", name.c_str());
+  if (!r.open(f.source)) {
+    ctx.diag.print("Error Opening %s\n", f.source.c_str());
     return 0;
   }
   r.ClearPushback();
@@ -77,38 +146,29 @@ int compile(FileContext& ctx, const std::string& name, int messagesBefore) {
     ctx.diag.trace("File [%s] Empty\n", r.inputName().c_str());
     return 1;
   }
-  if (!ctx.out.openFirstPage(outputName)) {
-    ctx.diag.print("Error Opening Output [%s]\n", outputName.c_str());
+  if (!ctx.out.openFirstPage(f.first)) {
+    ctx.diag.print("Error Opening Output [%s]\n", f.first.c_str());
     return 0;
   }
   observers::LabelChecks labels(ctx.reader);
   ctx.out.addObserver(&labels);
   observers::SizeReport sizes;
   if (ctx.opt.stats) ctx.out.addObserver(&sizes);
-  std::unique_ptr<observers::Listing> listing;
   if (ctx.opt.listing) {
-    auto file = ctx.run.fs.openWrite(listingName);
+    auto file = ctx.files.openWrite(f.listingName);
     if (!file) {
-      ctx.diag.print("Error Opening Output [%s]\n", listingName.c_str());
+      ctx.diag.print("Error Opening Output [%s]\n", f.listingName.c_str());
       ctx.out.finish();
       return 0;
     }
-    listing = std::make_unique<observers::Listing>(std::move(file), name, ctx.opt.BankNumber);
-    ctx.out.addObserver(listing.get());
-    r.setLineObserver(listing.get());
-    listing->line(r);  // the first line was read before the listing began
+    f.listing = std::make_unique<observers::Listing>(std::move(file), f.source, ctx.opt.BankNumber);
+    ctx.out.addObserver(f.listing.get());
+    r.setLineObserver(f.listing.get());
+    f.listing->line(r);  // the first line was read before the listing began
   }
-  auto finishListing = [&]() {
-    if (!listing) return true;
-    r.setLineObserver(nullptr);
-    if (listing->finish(pageNames(ctx.out))) return true;
-    ctx.diag.print("Error Writing Output [%s]\n", listingName.c_str());
-    return false;
-  };
 
   auto failed = [&]() {
-    ctx.out.finish();
-    finishListing();
+    ctx.out.finish();  // reports a write error as before; the page is dropped with the file
     return 0;
   };
   if (ctx.opt.gen_header) ctx.out.OutputHeader();
@@ -116,48 +176,46 @@ int compile(FileContext& ctx, const std::string& name, int messagesBefore) {
     ctx.diag.print("Error Processing File [%s]\n", r.inputName().c_str());
     return failed();
   }
-  if (listing) listing->beginTables();
+  if (f.listing) f.listing->beginTables();
   writeTables(ctx);
   labels.report(ctx.diag);
   const observers::PlayChecks plays(ctx);
   plays.report(ctx.diag);
   if (ctx.opt.werror && ctx.diag.errors() + ctx.diag.warnings() > messagesBefore) return failed();
   if (ctx.opt.stats)
-    sizes.report(ctx.diag, name, pageNames(ctx.out), ctx.opt.BankNumber, plays.lengths());
-  // The pages are complete before the set-up file that includes them is written.
+    sizes.report(ctx.diag, f.source, pageNames(ctx.out), ctx.opt.BankNumber, plays.lengths());
   bool pagesOk = ctx.out.finish();
-  if (!finishListing() || !pagesOk) return 0;
-  if (!ctx.opt.gen_header) {
-    // The set-up file must not replace a song of this run or a file it included.
-    for (const std::vector<std::string>* names : {&std::as_const(ctx.run.sources), &r.included()})
-      for (const std::string& other : *names)
-        if (overwritesSource(ctx, setup::kSetupName, other)) return 0;
-  }
-  if (!ctx.opt.gen_header && !setup::Gen(ctx, ctx.opt.BankNumber)) return 0;
-  return 1;
+  if (!f.endListing() || !pagesOk) return 0;
+  return ctx.opt.gen_header || setup::Gen(ctx, ctx.opt.BankNumber) ? 1 : 0;
 }
 
 }  // namespace
 
-int ProcessFile(RunContext& run, const std::string& name) {
+int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
   run.diag.progress("Processing [%s]\n", name.c_str());
   const int messagesBefore = run.diag.errors() + run.diag.warnings();
-  // Everything of the file lives in its context and is released with it.
+  // Everything of the file lives in its context and is released with it; so
+  // are its outputs not put in place, which leaves the old files as they were.
   FileContext ctx(run);
-  const std::string wavName = BesideFirstPage(OutputFileName(name), ".wav");
+  FileRun f(ctx, guard, name);
+  if (!f.checkBefore()) return 0;
   std::optional<preview::ImageBuilder> image;
   if (run.opt.wav) ctx.out.addObserver(&image.emplace());
+  bool compiled = false;
   try {
-    if (!compile(ctx, name, messagesBefore)) return 0;
-    return image ? preview::WritePreview(ctx, *image, wavName) : 1;
+    compiled = compile(f, messagesBefore) && (!image || preview::WritePreview(ctx, *image, f.wavName));
   } catch (const FileFailed&) {
     ctx.out.abandon();
-    return 0;
+  } catch (const PageLimitAbort&) {
+    ctx.out.abandon();
+    f.end(false);
+    throw;
   } catch (const std::bad_alloc&) {
     ctx.out.abandon();
     run.diag.print("Error: Out Of Memory\n");
     return 0;
   }
+  return f.end(compiled) ? 1 : 0;
 }
 
 namespace {
@@ -178,20 +236,17 @@ void checkHeader(Options& opt, const std::string& text) {
   if (!text.empty() && text[0] == '=' && text.size() > 1) opt.hdrName = text.substr(1);
 }
 
-// The number at the start of text, read as atoi reads it; saturating.
-int bankNumber(const std::string& text) {
-  std::size_t k = 0;
-  while (k < text.size() && (text[k] == ' ' || (text[k] >= '\t' && text[k] <= '\r'))) ++k;
-  bool negative = false;
-  if (k < text.size() && (text[k] == '-' || text[k] == '+')) negative = text[k++] == '-';
-  long long value = 0;
-  for (; k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k) {
-    value = value * 10 + (text[k] - '0');
-    if (value > static_cast<long long>(INT_MAX) + 1) value = static_cast<long long>(INT_MAX) + 1;
+// The bank of a -b word: decimal digits only, 0 to 254. Bank 255 is the
+// console's I/O page, and the second page goes to the bank after the first.
+bool bankNumber(const std::string& digits, int& bank) {
+  if (digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos) return false;
+  int value = 0;
+  for (char c : digits) {
+    value = value * 10 + (c - '0');
+    if (value > 254) return false;
   }
-  if (negative) value = -value;
-  if (value > INT_MAX) value = INT_MAX;
-  return static_cast<int>(value);
+  bank = value;
+  return true;
 }
 
 // The number after the '=' of a --wav option: decimal digits only, else the value stays.
@@ -271,7 +326,8 @@ bool option(RunContext& run, const std::string& word, bool apply) {
     o.gen_header = 1;
     checkHeader(o, word.substr(2));
   } else if (word.rfind("-b", 0) == 0) {
-    o.BankNumber = bankNumber(word.substr(2));
+    // A bad number ended the run before any file (badBanks).
+    bankNumber(word.substr(2), o.BankNumber);
     if (apply) run.diag.print("Changing to bank %d\n", o.BankNumber);
   } else if (word == "--locations") {
     o.locations = true;
@@ -303,9 +359,23 @@ void summary(RunContext& run, const std::string& word, int errorsBefore, int war
                  warnings, warnings == 1 ? "" : "s");
 }
 
+// Prints each -b word whose number is not a bank; true when there is one.
+bool badBanks(RunContext& run, const std::vector<std::string>& words) {
+  bool bad = false;
+  for (const std::string& word : words) {
+    int bank = 0;
+    if (word.rfind("-b", 0) == 0 && !bankNumber(word.substr(2), bank)) {
+      run.diag.print("Error: Bad Bank Number [%s]\n", word.c_str());
+      bad = true;
+    }
+  }
+  return bad;
+}
+
 }  // namespace
 
-int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out) {
+int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
+                   const FileDone& done) {
   RunContext run(fs, out);
   Options& opt = run.opt;
   opt.verbose = 0;
@@ -322,27 +392,47 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
         run.diag.print("sonabrix 2.4.2 Alpha\n");
       return 0;
     }
-    if (!option(run, word, false)) run.sources.push_back(word);
   }
+  // The command line is checked before any file is compiled.
+  std::vector<std::string> sources;
+  std::size_t afterLast = 0;  // just past the last file name
+  for (std::size_t k = 0; k < words.size(); ++k) {
+    if (option(run, words[k], false)) continue;
+    sources.push_back(words[k]);
+    afterLast = k + 1;
+  }
+  if (badBanks(run, words)) return 1;
+  if (sources.empty()) {
+    run.diag.print("Error: No Input Files\n");
+    return 1;
+  }
+  OutputGuard guard(fs, sources);
   int status = 0;
-  const std::string* current = nullptr;
+  std::size_t k = 0;
   int errorsBefore = 0, warningsBefore = 0;
   try {
-    for (const std::string& word : words) {
+    for (; k < words.size(); ++k) {
+      const std::string& word = words[k];
+      if (k >= afterLast) {
+        run.diag.print("Warning: Option [%s] After The Last File Has No Effect\n", word.c_str());
+        continue;
+      }
       if (option(run, word, true)) continue;
       if (!opt.silent) disclaimer(run);
-      current = &word;
       errorsBefore = run.diag.errors();
       warningsBefore = run.diag.warnings();
-      if (!ProcessFile(run, word)) {
+      const bool compiled = ProcessFile(run, guard, word);
+      if (!compiled) {
         run.diag.print("Error Processing file %s\n", word.c_str());
         status = 1;
       }
       summary(run, word, errorsBefore, warningsBefore);
+      if (done) done(word, compiled);
     }
   } catch (const PageLimitAbort&) {
+    summary(run, words[k], errorsBefore, warningsBefore);
+    if (done) done(words[k], false);
     status = 1;
-    if (current) summary(run, *current, errorsBefore, warningsBefore);
   }
   run.diag.flush();
   return status;

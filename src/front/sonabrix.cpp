@@ -8,6 +8,7 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
+  sonabrix::RemoveTemporaryFilesOnSignals();
   sonabrix::DiskFileSystem fs;
   sonabrix::StdoutSink out;
   int status = sonabrix::front::RunCommandLine(words, fs, out);

@@ -60,7 +60,7 @@ void Listing::line(const reader::Reader& reader) {
   flushHeader();
   reader.location(pendingAt_, true);
   char at[32];
-  std::snprintf(at, sizeof at, ":%d", pendingAt_.line);
+  std::snprintf(at, sizeof at, ":%lld", static_cast<long long>(pendingAt_.line));
   std::string head = pendingAt_.file + at;
   if (head.size() < 18) head.resize(18, ' ');
   pendingHeader_ = head + "  " + reader.line() + "\n";

@@ -80,7 +80,7 @@ int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::strin
       std::clamp(ctx.opt.wavSeconds, 0.0, static_cast<double>(kMaxWavFrames) / kSampleRate);
   const auto maxFrames = static_cast<std::int64_t>(std::llround(seconds * kSampleRate));
   const std::int64_t frames = PreviewFrames(image, *track, prefix, maxFrames);
-  auto file = ctx.run.fs.openWrite(wavName);
+  auto file = ctx.files.openWrite(wavName);
   if (!file) {
     ctx.diag.print("Error Opening Output [%s]\n", wavName.c_str());
     return 0;

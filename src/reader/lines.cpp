@@ -20,22 +20,26 @@ int skipWS(const char* text) {
 Reader::Reader(FileSystem& fs, Diag& diag) : fs_(fs), diag_(diag) {}
 Reader::~Reader() = default;
 
-bool Reader::Stream::refill() {
-  if (ended) return false;
-  long got = file->read(buf.get(), kBlock);
-  if (got <= 0) {
-    // A read error ends the file like its end would.
-    ended = true;
+bool Reader::refill(Stream& s) {
+  if (s.ended) return false;
+  long got = s.file->read(s.buf.get(), kBlock);
+  if (got < 0) {
+    // Taken for the end, the song would lose its rest without a word.
+    diag_.print("Error Reading [%s]\n", s.name.c_str());
+    throw FileFailed{};
+  }
+  if (got == 0) {
+    s.ended = true;
     return false;
   }
-  pos = 0;
-  len = static_cast<std::size_t>(got);
+  s.pos = 0;
+  s.len = static_cast<std::size_t>(got);
   return true;
 }
 
-int Reader::Stream::nextByte() {
-  if (pos == len && !refill()) return -1;
-  return static_cast<unsigned char>(buf[pos++]);
+int Reader::nextByte(Stream& s) {
+  if (s.pos == s.len && !refill(s)) return -1;
+  return static_cast<unsigned char>(s.buf[s.pos++]);
 }
 
 std::unique_ptr<Reader::Stream> Reader::makeStream(std::unique_ptr<InputFile> file,
@@ -105,7 +109,7 @@ int Reader::ReadALine() {
     // Copies the block up to the line feed, or as far as the line has room.
     // Text mode: a carriage return right before a line feed is not part of the line.
     for (;;) {
-      if (s->pos == s->len && !s->refill()) break;
+      if (s->pos == s->len && !refill(*s)) break;
       sawByte = true;
       const char* from = s->buf.get() + s->pos;
       std::size_t scan = std::min(s->len - s->pos, static_cast<std::size_t>(kLineMax - n));
@@ -121,7 +125,7 @@ int Reader::ReadALine() {
       }
       if (n == kLineMax) {
         if (InputBuffer[n - 1] == '\r') {
-          int next = s->nextByte();
+          int next = nextByte(*s);
           if (next == '\n') {
             --n;
             break;
@@ -263,7 +267,7 @@ int Reader::GetIntValue() {
   return static_cast<int>(value);
 }
 
-bool Reader::position(int& line, int& column, bool wholeLine) const {
+bool Reader::position(std::int64_t& line, std::int64_t& column, bool wholeLine) const {
   if (!current_) return false;
   line = current_->lineNo;
   if (wholeLine) {

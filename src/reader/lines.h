@@ -6,6 +6,7 @@
 // reads as -1, the end-of-input value.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -96,10 +97,11 @@ class Reader final : public LocationSource {
   // Where the reader stands, for located messages.
   bool location(Location& out, bool wholeLine) const override;
   // The same line and column, without the file's name; false with no open file.
-  bool position(int& line, int& column, bool wholeLine) const;
-  // The physical line of the current line and its first column.
-  int lineNumber() const { return current_ ? current_->lineNo : lastLine_; }
-  int columnOffset() const { return current_ ? current_->colOffset : 0; }
+  bool position(std::int64_t& line, std::int64_t& column, bool wholeLine) const;
+  // The physical line of the current line and its first column. 64 bits: a
+  // source that never ends must not make them wrap.
+  std::int64_t lineNumber() const { return current_ ? current_->lineNo : lastLine_; }
+  std::int64_t columnOffset() const { return current_ ? current_->colOffset : 0; }
   const std::string& fileName() const { return inputName_; }
   // Marks the character just handed out as the start of the command that
   // later messages about this line concern.
@@ -120,15 +122,16 @@ class Reader final : public LocationSource {
     std::unique_ptr<char[]> buf;
     std::size_t pos = 0, len = 0;
     bool ended = false;
-    int lineNo = 0;        // physical line of the text last read
-    int colOffset = 0;     // column before the first character of that text
-    bool cutLine = false;  // the last read stopped inside a physical line
-    bool longWarned = false;  // the physical line's length was reported
-    bool refill();         // the next block; false at the end
-    int nextByte();
+    std::int64_t lineNo = 0;     // physical line of the text last read
+    std::int64_t colOffset = 0;  // column before the first character of that text
+    bool cutLine = false;        // the last read stopped inside a physical line
+    bool longWarned = false;     // the physical line's length was reported
   };
 
   std::unique_ptr<Stream> makeStream(std::unique_ptr<InputFile> file, const std::string& name);
+  // The next block of s; false at its end. A read error is reported and fails the file.
+  bool refill(Stream& s);
+  int nextByte(Stream& s);
   // A byte $FF reads as the end of input: the parser that took it stopped there.
   void handedOutFF();
   void warnLostRest();
@@ -142,8 +145,8 @@ class Reader final : public LocationSource {
   std::string inputName_;
   std::vector<std::string> included_;
   int includeFailures_ = 0;
-  int lastLine_ = 0;
-  int commandColumn_ = 0;  // 0 when no command was marked on the current line
+  std::int64_t lastLine_ = 0;
+  std::int64_t commandColumn_ = 0;  // 0 when no command was marked on the current line
   std::optional<Location> lastFF_;  // the last $FF handed out of the current line
   LineObserver* lineObserver_ = nullptr;
 };

@@ -165,10 +165,10 @@ std::string GenText(FileContext& ctx, int bank) {
 
 bool Gen(FileContext& ctx, int bank) {
   // Nothing of the file is worked out (no tempo, no traces) when it cannot be opened.
-  auto file = ctx.run.fs.openWrite(kSetupName);
+  auto file = ctx.files.openWrite(kSetupName);
   if (!file) {
     ctx.diag.print("Error Opening sngInit.c\n");
-    return true;
+    return false;
   }
   std::string text = GenText(ctx, bank);
   bool ok = file->write(text.data(), text.size());

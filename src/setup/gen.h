@@ -13,8 +13,8 @@ inline constexpr const char* kSetupName = "sngInit.c";
 
 // The set-up file's text for the current song.
 std::string GenText(FileContext& ctx, int bank);
-// Writes sngInit.c; false (after its message) on a write error. A file that
-// cannot be opened is reported and counts as written.
+// Writes sngInit.c through the file's outputs, to be put in place after the
+// pages; false (after its message) when it cannot be opened or written.
 bool Gen(FileContext& ctx, int bank);
 
 }  // namespace sonabrix::setup

@@ -36,12 +36,22 @@ std::string byteLine(int value) {
 class EmitterTest : public ::testing::Test {
  protected:
   MemoryFileSystem fs;
+  OutputBatch batch{fs};
   Options opt;
   StringSink sink;
   Diag diag{opt, sink};
-  Emitter out{fs, diag, opt};
+  Emitter out{batch, diag, opt};
 
   void SetUp() override { ASSERT_TRUE(out.openFirstPage("song.asm")); }
+
+  // Ends the pages and puts them in place, as the end of a file does.
+  void endPages() {
+    ASSERT_TRUE(out.finish());
+    ASSERT_TRUE(batch.commit(out.outputName()));
+    if (out.outputName2()) {
+      ASSERT_TRUE(batch.commit(*out.outputName2()));
+    }
+  }
 
   // n byte lines; the k-th of them holds the low 8 bits of first + k.
   void bytes(int n, int first = 0) {
@@ -87,13 +97,15 @@ TEST_F(EmitterTest, LineFormsWithAndWithoutPrefix) {
     for (bool prefix : {false, true}) {
       SCOPED_TRACE(std::string(c.what) + (prefix ? " with -h=tune" : ""));
       MemoryFileSystem files;
+      OutputBatch pages(files);
       Options o;
       if (prefix) o.hdrName = "tune";
-      Emitter e(files, diag, o);
+      Emitter e(pages, diag, o);
       ASSERT_TRUE(e.openFirstPage("x.asm"));
       c.write(e);
       EXPECT_EQ(c.counted, e.outBytes());
       ASSERT_TRUE(e.finish());
+      ASSERT_TRUE(pages.commit("x.asm"));
       EXPECT_EQ(prefix ? c.prefixed : c.plain, files.outputs["x.asm"]);
     }
   }
@@ -127,13 +139,13 @@ TEST_F(EmitterTest, SongHeader) {
       ";--------end header ---------\n";
   out.OutputHeader();
   EXPECT_EQ(14, out.outBytes());  // the two .dw lines count one each
-  ASSERT_TRUE(out.finish());
+  endPages();
   EXPECT_EQ(plain, fs.outputs["song.asm"]);
 
   opt.hdrName = "tune";
   ASSERT_TRUE(out.openFirstPage("song.asm"));
   out.OutputHeader();
-  ASSERT_TRUE(out.finish());
+  endPages();
   EXPECT_EQ(prefixed, fs.outputs["song.asm"]);
 }
 
@@ -144,7 +156,7 @@ TEST_F(EmitterTest, OnePageHolds8191Bytes) {
   EXPECT_EQ(8191, out.outBytes());
   EXPECT_EQ(8191, out.pageBytes());
   EXPECT_FALSE(out.outputName2());
-  ASSERT_TRUE(out.finish());
+  endPages();
   EXPECT_EQ(1u, fs.outputs.size());
   EXPECT_EQ(8191, dataLines(fs.outputs["song.asm"]));
   EXPECT_EQ("", messages());
@@ -161,7 +173,7 @@ TEST_F(EmitterTest, The8192ndByteStaysAndWhatFollowsGoesToTheSecondPage) {
   out.OutputLabelCR("after");
   out.OutputByteCode(0xcd);
   EXPECT_EQ(1, out.outBytes());
-  ASSERT_TRUE(out.finish());
+  endPages();
 
   const std::string& first = fs.outputs["song.asm"];
   EXPECT_EQ(8192, dataLines(first));
@@ -175,7 +187,7 @@ TEST_F(EmitterTest, SplitBetweenTheLowAndHighLinesOfAReference) {
   bytes(8191);
   out.OutputReference("x");
   EXPECT_EQ(1, out.outBytes());  // the HIGH line counts on the second page
-  ASSERT_TRUE(out.finish());
+  endPages();
   const std::string& first = fs.outputs["song.asm"];
   const std::string low = "\t\t.db\t\tLOW(x)\n";
   EXPECT_EQ(low, first.substr(first.size() - low.size()));
@@ -191,25 +203,23 @@ TEST_F(EmitterTest, HeaderLeaves8176BytesOnTheFirstPage) {
   out.OutputByteCode(0x11);  // the 8176th after the header fills the bank, and stays
   ASSERT_TRUE(out.outputName2());
   out.OutputByteCode(0x22);
-  ASSERT_TRUE(out.finish());
+  endPages();
   EXPECT_EQ(14 + 8176, dataLines(fs.outputs["song.asm"]));
   EXPECT_EQ(byteLine(0x22), fs.outputs["song2.asm"]);
 }
 
-TEST_F(EmitterTest, SecondPageFullAbortsWithBothPagesComplete) {
+TEST_F(EmitterTest, SecondPageFullAborts) {
   bytes(8192);
   bytes(8191, 1);
   EXPECT_EQ(8191, out.outBytes());
   EXPECT_THROW(out.OutputByteCode(0x5a), PageLimitAbort);
-  EXPECT_EQ(8192, dataLines(fs.outputs["song.asm"]));
-  const std::string& second = fs.outputs["song2.asm"];
-  EXPECT_EQ(8192, dataLines(second));
-  const std::string last = byteLine(0x5a);  // the line that ended the run is on the page
-  EXPECT_EQ(last, second.substr(second.size() - last.size()));
   EXPECT_EQ(
       "Page Overflow: Breaking File!\nNew File: [song2.asm]\n"
       "Output Exceeds 16K Limit! Aborting!\n",
       messages());
+  // The pages are dropped with the file: nothing is put in place.
+  EXPECT_EQ((std::vector<std::string>{"song.asm", "song2.asm"}), batch.names());
+  EXPECT_TRUE(fs.outputs.empty());
 }
 
 TEST_F(EmitterTest, SecondPageNameKeepsTheDirectoryAndInnerDots) {
@@ -221,7 +231,7 @@ TEST_F(EmitterTest, SecondPageNameKeepsTheDirectoryAndInnerDots) {
     std::string want(name);
     want.insert(want.size() - 4, "2");
     EXPECT_EQ(want, *out.outputName2());
-    EXPECT_TRUE(out.finish());
+    endPages();
     EXPECT_EQ(1u, fs.outputs.count(want));
   }
 }

@@ -1,9 +1,11 @@
-// The per-file run when an output cannot be opened or written: the file fails
-// in order, the run goes on with the next file, and the exit status says so.
+// The per-file run when outputs or inputs fail: the file fails in order and
+// leaves every file as it was, the run goes on with the next file, and the
+// exit status says so.
 #include "front/process_file.h"
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,48 +21,43 @@ std::string bigSong() {
   return text;
 }
 
-int dataLines(const std::string& page) {
-  int n = 0;
-  for (std::size_t at = page.find("\t\t.db\t\t"); at != std::string::npos;
-       at = page.find("\t\t.db\t\t", at + 1))
-    ++n;
-  return n;
+std::vector<std::string> namesOf(const std::map<std::string, std::string>& files) {
+  std::vector<std::string> names;
+  for (const auto& [name, text] : files) names.push_back(name);
+  return names;
 }
 
 TEST(ProcessFile, OutputFailures) {
   struct Case {
     const char* what;
-    const char* full;        // a file whose writes fail
-    const char* unwritable;  // a file that cannot be opened
+    const char* full;         // a file whose writes fail
+    const char* unwritable;   // a file that cannot be opened
+    const char* unplaceable;  // a file that cannot be put in place
     std::string messages;
     int status;
     std::vector<std::string> written;  // outputs present after the run
   } cases[] = {
-      {"first page cannot be opened",
-       nullptr,
-       "song.asm",
-       "Error Opening Output [song.asm]\nError Processing file song.mml\n",
-       1,
+      {"first page cannot be opened", nullptr, "song.asm", nullptr,
+       "Error Opening Output [song.asm]\nError Processing file song.mml\n", 1,
        {"next.asm", "sngInit.c"}},
-      {"first page write error",
-       "song.asm",
-       nullptr,
-       "Error Writing Output [song.asm]\nError Processing file song.mml\n",
-       1,
-       {"next.asm", "sngInit.c", "song.asm"}},
-      {"set-up file cannot be opened: the file still compiled",
-       nullptr,
-       "sngInit.c",
-       "Error Opening sngInit.c\nError Opening sngInit.c\n",
-       0,
-       {"next.asm", "song.asm"}},
-      {"set-up file write error",
-       "sngInit.c",
-       nullptr,
+      {"first page write error", "song.asm", nullptr, nullptr,
+       "Error Writing Output [song.asm]\nError Processing file song.mml\n", 1,
+       {"next.asm", "sngInit.c"}},
+      {"set-up file cannot be opened", nullptr, "sngInit.c", nullptr,
+       "Error Opening sngInit.c\nError Processing file song.mml\n"
+       "Error Opening sngInit.c\nError Processing file next.mml\n",
+       1, {}},
+      {"set-up file write error", "sngInit.c", nullptr, nullptr,
        "Error Writing Output [sngInit.c]\nError Processing file song.mml\n"
        "Error Writing Output [sngInit.c]\nError Processing file next.mml\n",
-       1,
-       {"next.asm", "sngInit.c", "song.asm"}},
+       1, {}},
+      {"first page cannot be put in place: no set-up file", nullptr, nullptr, "song.asm",
+       "Error Writing Output [song.asm]\nError Processing file song.mml\n", 1,
+       {"next.asm", "sngInit.c"}},
+      {"set-up file cannot be put in place, after the pages", nullptr, nullptr, "sngInit.c",
+       "Error Writing Output [sngInit.c]\nError Processing file song.mml\n"
+       "Error Writing Output [sngInit.c]\nError Processing file next.mml\n",
+       1, {"next.asm", "song.asm"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -69,12 +66,12 @@ TEST(ProcessFile, OutputFailures) {
     fs.inputs["next.mml"] = kSmall;
     if (c.full) fs.full[c.full] = true;
     if (c.unwritable) fs.unwritable[c.unwritable] = true;
+    if (c.unplaceable) fs.unplaceable[c.unplaceable] = true;
     StringSink out;
     EXPECT_EQ(c.status, RunCommandLine({"-s", "song.mml", "next.mml"}, fs, out));
     EXPECT_EQ(c.messages, out.text);
-    std::vector<std::string> written;
-    for (const auto& [name, text] : fs.outputs) written.push_back(name);
-    EXPECT_EQ(c.written, written);
+    EXPECT_EQ(c.written, namesOf(fs.outputs));
+    EXPECT_EQ(0, fs.pending);
   }
 }
 
@@ -92,12 +89,117 @@ TEST(ProcessFile, SecondPageFailureEndsOnlyThatFile) {
                               : "Error Writing Output [big2.asm]\n") +
                   "Error Processing file big.mml\n",
               out.text);
-    EXPECT_EQ(8192, dataLines(fs.outputs["big.asm"]));
-    // The next file compiles and its set-up file names only its own page.
-    ASSERT_EQ(1u, fs.outputs.count("next.asm"));
-    ASSERT_EQ(1u, fs.outputs.count("sngInit.c"));
+    // Neither page of the failed file is put in place; the next file compiles
+    // and its set-up file names only its own page.
+    EXPECT_EQ((std::vector<std::string>{"next.asm", "sngInit.c"}), namesOf(fs.outputs));
     EXPECT_NE(std::string::npos, fs.outputs["sngInit.c"].find("\"next.asm\""));
     EXPECT_EQ(std::string::npos, fs.outputs["sngInit.c"].find("big"));
+    EXPECT_EQ(0, fs.pending);
+  }
+}
+
+// A run over two songs, the first with an include and a listing, over outputs
+// that exist from an earlier run. Whatever fails, and wherever, each file
+// either compiled and put all its outputs in place, or failed and left every
+// output as it was (its listing excepted, which is written for a failed file
+// too); sngInit.c is the last compiled file's. (What b.mml writes depends on
+// how far a.mml got: default names count on across the files of a run.)
+class Faults : public ::testing::Test {
+ protected:
+  const std::vector<std::string> words{"-s", "--listing", "a.mml", "b.mml"};
+  const std::map<std::string, std::string> old{
+      {"a.asm", "old a\n"}, {"a.lst", "old a listing\n"},   {"b.asm", "old b\n"},
+      {"b.lst", "old b listing\n"}, {"sngInit.c", "old set-up\n"}};
+  std::map<std::string, std::string> fresh;  // the outputs of a run without faults
+  std::map<std::string, std::vector<std::string>> outputsOf{
+      {"a.mml", {"a.asm", "a.lst"}}, {"b.mml", {"b.asm", "b.lst"}}};
+
+  void prepare(MemoryFileSystem& fs) {
+    fs.inputs["a.mml"] = ".TRACK 0 a\n.CHANNEL 1 x\n c4 d4\n.INCLUDE \"inst.mml\"\n";
+    fs.inputs["inst.mml"] = ".WAVE 0 w\n 1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16\n";
+    fs.inputs["b.mml"] = kSmall;
+    fs.outputs = old;
+  }
+
+  // Runs with the faults set by fault(); checks what every file left.
+  std::string check(const std::function<void(MemoryFileSystem&)>& fault) {
+    MemoryFileSystem fs;
+    prepare(fs);
+    fault(fs);
+    StringSink out;
+    std::map<std::string, bool> compiled;
+    RunCommandLine(words, fs, out,
+                   [&](const std::string& source, bool ok) { compiled[source] = ok; });
+    std::string lastCompiled;
+    for (const auto& [source, outputs] : outputsOf) {
+      SCOPED_TRACE(source);
+      EXPECT_EQ(1u, compiled.count(source));
+      if (compiled[source]) lastCompiled = source;
+      for (const std::string& output : outputs) {
+        SCOPED_TRACE(output);
+        const std::string& now = fs.outputs[output];
+        if (compiled[source]) {
+          EXPECT_TRUE(now == fresh.at(output) || now == alone.at(output)) << now;
+        } else if (output.ends_with(".lst")) {
+          EXPECT_TRUE(now == old.at(output) || now.rfind("; sonabrix listing of", 0) == 0);
+        } else {
+          EXPECT_EQ(old.at(output), now);
+        }
+      }
+    }
+    EXPECT_EQ(lastCompiled.empty() ? old.at("sngInit.c") : setupOf[lastCompiled],
+              fs.outputs["sngInit.c"]);
+    EXPECT_EQ(fs.inputs.size(), 3u);
+    EXPECT_EQ(0, fs.pending);
+    return out.text;
+  }
+
+  void SetUp() override {
+    for (const std::string source : {"a.mml", "b.mml"}) {
+      MemoryFileSystem fs;
+      prepare(fs);
+      StringSink out;
+      ASSERT_EQ(0, RunCommandLine({"-s", "--listing", source}, fs, out)) << out.text;
+      setupOf[source] = fs.outputs["sngInit.c"];
+      for (const std::string& output : outputsOf[source]) alone[output] = fs.outputs[output];
+    }
+    MemoryFileSystem fs;
+    prepare(fs);
+    StringSink out;
+    ASSERT_EQ(0, RunCommandLine(words, fs, out)) << out.text;
+    fresh = fs.outputs;
+    bytes = fs.bytesWritten;
+    reads = fs.reads;
+  }
+
+  std::map<std::string, std::string> setupOf, alone;  // of each file compiled alone
+  long long bytes = 0;
+  long reads = 0;
+};
+
+TEST_F(Faults, WriteFailingAtAnyByte) {
+  ASSERT_GT(bytes, 100);
+  // Every third byte (outputs are written in whole blocks), and the last one.
+  std::vector<long long> points;
+  for (long long at = 0; at < bytes - 1; at += 3) points.push_back(at);
+  points.push_back(bytes - 1);
+  for (long long at : points) {
+    SCOPED_TRACE("writes fail after byte " + std::to_string(at));
+    const std::string out = check([&](MemoryFileSystem& fs) { fs.failWriteAfter = at; });
+    EXPECT_NE(std::string::npos, out.find("Error Writing Output [")) << out;
+  }
+  EXPECT_EQ("", check([&](MemoryFileSystem& fs) { fs.failWriteAfter = bytes; }));
+}
+
+TEST_F(Faults, ReadFailingAtAnyCall) {
+  ASSERT_GE(reads, 4);  // two sources, an include, and the ends of the files
+  for (long call = 1; call <= reads; ++call) {
+    SCOPED_TRACE("read " + std::to_string(call) + " fails");
+    const std::string out = check([&](MemoryFileSystem& fs) { fs.failRead = call; });
+    EXPECT_TRUE(out.find("Error Reading [a.mml]\nError Processing file a.mml\n") == 0 ||
+                out.find("Error Reading [inst.mml]\nError Processing file a.mml\n") == 0 ||
+                out == "Error Reading [b.mml]\nError Processing file b.mml\n")
+        << out;
   }
 }
 

@@ -16,7 +16,8 @@ namespace sonabrix::test {
 struct SongRun {
   int status = -1;
   std::string out;                           // standard output
-  std::map<std::string, std::string> files;  // every file written, by name
+  std::map<std::string, std::string> files;  // every file put in place, by name
+  std::map<std::string, std::string> dropped;  // what a failed file wrote, not put in place
 };
 
 // Runs the program over fs, which holds the inputs (and may refuse outputs).
@@ -26,6 +27,7 @@ inline SongRun RunIn(MemoryFileSystem& fs, const std::vector<std::string>& words
   run.status = front::RunCommandLine(words, fs, sink);
   run.out = sink.text;
   run.files = fs.outputs;
+  run.dropped = fs.dropped;
   return run;
 }
 

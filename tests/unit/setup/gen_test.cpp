@@ -184,13 +184,15 @@ TEST(SetupFile, OpenAndWriteFailures) {
   MemoryFileSystem fs;
   fs.inputs["song.mml"] = ".TRACK\n.CHANNEL 1\nt120\n";
   fs.unwritable["sngInit.c"] = true;
-  // Nothing of the file is made when it cannot be opened, and the song still compiled.
+  // Nothing of the file is made when it cannot be opened, and the song fails.
   SongRun run = RunIn(fs, {"-s", "-v", "song.mml"});
-  EXPECT_EQ(0, run.status);
+  EXPECT_EQ(1, run.status);
   auto lines = Lines(run.out);
-  ASSERT_FALSE(lines.empty());
-  EXPECT_EQ("Error Opening sngInit.c", lines.back());
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ("Error Opening sngInit.c", lines[lines.size() - 2]);
+  EXPECT_EQ("Error Processing file song.mml", lines.back());
   EXPECT_EQ(std::string::npos, run.out.find("genSetTempo"));
+  EXPECT_EQ(0u, run.files.count("song.asm"));
 
   fs.unwritable.clear();
   fs.full["sngInit.c"] = true;

@@ -113,8 +113,8 @@ TEST(ChannelBlocks, RefusedHeaders) {
     expected += "Error Processing File [song.mml]\nError Processing file song.mml\n";
     EXPECT_EQ(1, run.status);
     EXPECT_EQ(expected, run.out);
-    EXPECT_EQ(row.streams, Streams(run.files["song.asm"]));
-    EXPECT_EQ(0u, run.files.count("sngInit.c"));
+    EXPECT_EQ(row.streams, Streams(run.dropped["song.asm"]));
+    EXPECT_TRUE(run.files.empty());
   }
 }
 
@@ -123,7 +123,7 @@ TEST(ChannelBlocks, LaterTracksGoOnAfterARefusedHeader) {
   EXPECT_EQ(1, run.status);
   EXPECT_EQ(
       "Channel001: d4 dd ff d0 00 dc 08 f1 Channel002: f0 LOW(Channel001) HIGH(Channel001) 30 30 ff",
-      Streams(run.files["song.asm"]));
+      Streams(run.dropped["song.asm"]));
 }
 
 TEST(ChannelBlocks, Traces) {

@@ -1,0 +1,1 @@
+; the second page of an earlier run

@@ -1,0 +1,1 @@
+/* the set-up file of an earlier run */

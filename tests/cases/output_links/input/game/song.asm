@@ -1,0 +1,1 @@
+; the page of an earlier run

@@ -1,0 +1,2 @@
+; hand-written assembly, not a song
+		.db		$00

@@ -1,0 +1,2 @@
+; the page of an earlier run
+		.db		$ff
