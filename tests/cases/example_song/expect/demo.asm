@@ -25,12 +25,8 @@ walk:
 		.db		$80
 		.db		$18
 		.db		$a0
-		.db		$30
-		.db		$a0
 		.db		$18
 		.db		$80
-		.db		$30
-		.db		$50
 		.db		$18
 		.db		$f1
 		.db		$ff
@@ -62,7 +58,7 @@ melody_loop:
 		.db		$30
 		.db		$60
 		.db		$00
-		.db		$30
+		.db		$48
 		.db		$10
 		.db		$30
 		.db		$30
@@ -74,7 +70,7 @@ melody_loop:
 		.db		$a0
 		.db		$90
 		.db		$00
-		.db		$30
+		.db		$48
 		.db		$e3
 		.db		$02
 		.db		$80
@@ -140,7 +136,7 @@ harmony_loop:
 		.db		$60
 		.db		$d8
 		.db		$e3
-		.db		$02
+		.db		$04
 		.db		$50
 		.db		$30
 		.db		$10
@@ -153,7 +149,7 @@ harmony_loop:
 		.db		$10
 		.db		$60
 		.db		$00
-		.db		$60
+		.db		$c0
 		.db		$ef
 		.db		LOW(harmony_loop)
 		.db		HIGH(harmony_loop)
@@ -171,7 +167,7 @@ Bass:
 		.db		$d2
 bass_loop:
 		.db		$e3
-		.db		$04
+		.db		$08
 		.db		$f0
 		.db		LOW(walk)
 		.db		HIGH(walk)
@@ -216,9 +212,9 @@ Hats:
 		.db		$f8
 		.db		$01
 		.db		$dc
-		.db		$0e
+		.db		$14
 		.db		$e6
-		.db		$01
+		.db		$00
 hats_loop:
 		.db		$e3
 		.db		$10
