@@ -65,7 +65,7 @@ struct FileContext {
   void record(Step step, int value = 0, int ticks = 0, std::string_view name = {}) {
     std::int64_t line = 0, column = 0;
     reader.position(line, column, false);
-    streams.add(step, reader.fileName(), line, column, value, ticks, name);
+    streams.add(step, reader.inputName(), line, column, value, ticks, name);
   }
   void choose(Choice kind, int number) {
     Location at;

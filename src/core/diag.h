@@ -70,10 +70,6 @@ class Diag {
 
   // Raw text, for the line dumps that follow a progress text.
   void raw(std::string_view text) { append(text); }
-  // Raw text only with -v / unless -s.
-  void traceRaw(std::string_view text) {
-    if (opt_.verbose) append(text);
-  }
 
   // Errors and warnings printed so far in the run.
   int errors() const { return errors_; }

@@ -66,15 +66,12 @@ int ProcessBlock(FileContext& ctx, const KindInfo& kind, AddRecord add, DataLine
   }
 }
 
-int ParseEnvelopeLine(FileContext&) { return 1; }
-
 int ProcessEnvelope(FileContext& ctx) {
   reader::Reader& r = ctx.reader;
   if (!ctx.diag.silent()) {
     ctx.diag.print("Processing Envelope Section:");
     r.dumpLine();
   }
-  ParseEnvelopeLine(ctx);
   r.ReadNextLine();
   if (r.AtEOF()) {
     if (!ctx.diag.silent()) ctx.diag.trace("Envelope: Hit EOF\n");

@@ -58,7 +58,6 @@ template <typename Store>
 void ReadValueList(FileContext& ctx, ValueList list, Store store);
 
 int ProcessEnvelope(FileContext& ctx);
-int ParseEnvelopeLine(FileContext& ctx);
 
 // Skips white space from c on; false at the end of the line or input.
 bool skipBlanks(reader::Reader& r, int& c);

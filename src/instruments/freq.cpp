@@ -57,8 +57,6 @@ int AddFreq(FileContext& ctx, const std::optional<std::string>& name, int number
   return 1;
 }
 
-int ParseFreqLine(FileContext& ctx) { return ParseInstrumentLine(ctx, kFreq, AddFreq); }
-
 int ProcessFreq(FileContext& ctx) { return ProcessBlock(ctx, kFreq, AddFreq, ProcessFreqData); }
 
 int addFreqLevel(FileContext& ctx, int level) {
@@ -210,7 +208,5 @@ int dumpFreqIndex(FileContext& ctx) {
   out.Text(";----END FREQ_IX----\n\n");
   return 1;
 }
-
-void cleanupFreq(FileContext& ctx) { ctx.inst.freqs.clear(); }
 
 }  // namespace sonabrix::instruments

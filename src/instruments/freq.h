@@ -9,7 +9,6 @@
 namespace sonabrix::instruments {
 
 int ProcessFreq(FileContext& ctx);
-int ParseFreqLine(FileContext& ctx);
 int AddFreq(FileContext& ctx, const std::optional<std::string>& name, int number);
 int ProcessFreqData(FileContext& ctx);
 int ProcessFreqRel(FileContext& ctx);
@@ -19,6 +18,5 @@ int addFreqLevel(FileContext& ctx, int level);
 int addFreqDecay(FileContext& ctx, int time, int rate);
 int DumpFreqInfo(FileContext& ctx);
 int dumpFreqIndex(FileContext& ctx);
-void cleanupFreq(FileContext& ctx);
 
 }  // namespace sonabrix::instruments

@@ -131,26 +131,14 @@ int pitchData(FileContext& ctx) { return data(ctx, kPitch); }
 
 }  // namespace
 
-int AddModu(FileContext& ctx, const std::optional<std::string>& name, int number) {
-  return addModu(ctx, name, number);
-}
-int ParseModuLine(FileContext& ctx) { return ParseInstrumentLine(ctx, kModu.kind, addModu); }
-int ProcessModuData(FileContext& ctx) { return moduData(ctx); }
 int ProcessModu(FileContext& ctx) { return ProcessBlock(ctx, kModu.kind, addModu, moduData); }
 int DumpModu(FileContext& ctx) { return dump(ctx, kModu); }
 int DumpModuIndex(FileContext& ctx) { return dumpIndex(ctx, kModu); }
-void cleanupModu(FileContext& ctx) { ctx.inst.modus.clear(); }
 
-int AddPitch(FileContext& ctx, const std::optional<std::string>& name, int number) {
-  return addPitch(ctx, name, number);
-}
-int ParsePitchLine(FileContext& ctx) { return ParseInstrumentLine(ctx, kPitch.kind, addPitch); }
-int ProcessPitchData(FileContext& ctx) { return pitchData(ctx); }
 int ProcessPitchBlock(FileContext& ctx) {
   return ProcessBlock(ctx, kPitch.kind, addPitch, pitchData);
 }
 int DumpPitch(FileContext& ctx) { return dump(ctx, kPitch); }
 int DumpPitchIndex(FileContext& ctx) { return dumpIndex(ctx, kPitch); }
-void cleanupPitch(FileContext& ctx) { ctx.inst.pitches.clear(); }
 
 }  // namespace sonabrix::instruments

@@ -10,19 +10,11 @@
 namespace sonabrix::instruments {
 
 int ProcessModu(FileContext& ctx);
-int ParseModuLine(FileContext& ctx);
-int AddModu(FileContext& ctx, const std::optional<std::string>& name, int number);
-int ProcessModuData(FileContext& ctx);
 int DumpModu(FileContext& ctx);
 int DumpModuIndex(FileContext& ctx);
-void cleanupModu(FileContext& ctx);
 
 int ProcessPitchBlock(FileContext& ctx);
-int ParsePitchLine(FileContext& ctx);
-int AddPitch(FileContext& ctx, const std::optional<std::string>& name, int number);
-int ProcessPitchData(FileContext& ctx);
 int DumpPitch(FileContext& ctx);
 int DumpPitchIndex(FileContext& ctx);
-void cleanupPitch(FileContext& ctx);
 
 }  // namespace sonabrix::instruments

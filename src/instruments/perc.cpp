@@ -130,8 +130,6 @@ int AddPerc(FileContext& ctx, const std::optional<std::string>& name, int number
   return 1;
 }
 
-int ParsePercLine(FileContext& ctx) { return ParseInstrumentLine(ctx, kPerc, AddPerc); }
-
 int ProcessPerc(FileContext& ctx) { return ProcessBlock(ctx, kPerc, AddPerc, ProcessPercData); }
 
 int getDrumNote(FileContext& ctx) {
@@ -259,7 +257,5 @@ int DumpPercIndex(FileContext& ctx) {
   out.setOrigin(nullptr);
   return 1;
 }
-
-void cleanupPerc(FileContext& ctx) { ctx.inst.DrumTable.reset(); }
 
 }  // namespace sonabrix::instruments

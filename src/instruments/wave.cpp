@@ -27,8 +27,6 @@ int AddWave(FileContext& ctx, const std::optional<std::string>& name, int number
   return 1;
 }
 
-int ParseWaveLine(FileContext& ctx) { return ParseInstrumentLine(ctx, kWave, AddWave); }
-
 int ProcessWaveData(FileContext& ctx) {
   if (ctx.inst.waves.empty()) {
     ctx.diag.errorLine("%s", kWave.noRecord);
@@ -107,7 +105,5 @@ int DumpWaveTab(FileContext& ctx) {
   out.setOrigin(nullptr);
   return 1;
 }
-
-void cleanupWave(FileContext& ctx) { ctx.inst.waves.clear(); }
 
 }  // namespace sonabrix::instruments

@@ -10,11 +10,9 @@
 namespace sonabrix::instruments {
 
 int ProcessWave(FileContext& ctx);
-int ParseWaveLine(FileContext& ctx);
 int AddWave(FileContext& ctx, const std::optional<std::string>& name, int number);
 int ProcessWaveData(FileContext& ctx);
 int DumpWaves(FileContext& ctx);
 int DumpWaveTab(FileContext& ctx);
-void cleanupWave(FileContext& ctx);
 
 }  // namespace sonabrix::instruments

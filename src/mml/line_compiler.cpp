@@ -217,9 +217,7 @@ int SetDefaultLength(FileContext& ctx, int ticks) {
   return 1;
 }
 
-int ProcessMMLLine(FileContext& ctx) { return ParseMMLLine(ctx); }
-
-int ParseMMLLine(FileContext& ctx) {
+int ProcessMMLLine(FileContext& ctx) {
   reader::Reader& r = ctx.reader;
   const bool inSubTrack = ctx.song.CurrentTrack && ctx.song.CurrentTrack->isSubTrack;
   int c = r.NextInputChar();

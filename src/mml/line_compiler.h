@@ -8,7 +8,6 @@ namespace sonabrix::mml {
 
 // Compiles the rest of the current line into the current channel; always 1.
 int ProcessMMLLine(FileContext& ctx);
-int ParseMMLLine(FileContext& ctx);
 // A note letter and its accidental: the note byte (low nibble 0).
 int GetNote(FileContext& ctx);
 // An optional length number and dots: the duration in ticks.

@@ -98,11 +98,9 @@ class Reader final : public LocationSource {
   bool location(Location& out, bool wholeLine) const override;
   // The same line and column, without the file's name; false with no open file.
   bool position(std::int64_t& line, std::int64_t& column, bool wholeLine) const;
-  // The physical line of the current line and its first column. 64 bits: a
-  // source that never ends must not make them wrap.
-  std::int64_t lineNumber() const { return current_ ? current_->lineNo : lastLine_; }
+  // The first column of the current line: 0, or the columns before it when
+  // the line continues a physical line longer than kLineMax.
   std::int64_t columnOffset() const { return current_ ? current_->colOffset : 0; }
-  const std::string& fileName() const { return inputName_; }
   // Marks the character just handed out as the start of the command that
   // later messages about this line concern.
   void markCommand() { commandColumn_ = columnOffset() + InputBufferPosition; }
@@ -145,7 +143,6 @@ class Reader final : public LocationSource {
   std::string inputName_;
   std::vector<std::string> included_;
   int includeFailures_ = 0;
-  std::int64_t lastLine_ = 0;
   std::int64_t commandColumn_ = 0;  // 0 when no command was marked on the current line
   std::optional<Location> lastFF_;  // the last $FF handed out of the current line
   LineObserver* lineObserver_ = nullptr;

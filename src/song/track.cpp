@@ -94,31 +94,5 @@ int process(FileContext& ctx, const Kind& kind) {
 
 int ProcessTrack(FileContext& ctx) { return process(ctx, kTrackKind); }
 int ProcessSubTrack(FileContext& ctx) { return process(ctx, kSubTrackKind); }
-int ParseTrackLine(FileContext& ctx) { return parse(ctx, kTrackKind); }
-int ParseSubTrackLine(FileContext& ctx) { return parse(ctx, kSubTrackKind); }
-
-int AddTrack(FileContext& ctx, const std::optional<std::string>& name, int number) {
-  return add(ctx, kTrackKind, name, number);
-}
-int AddSubTrack(FileContext& ctx, const std::optional<std::string>& name, int number) {
-  return add(ctx, kSubTrackKind, name, number);
-}
-
-std::string GenerateTrackName(FileContext& ctx) { return generateName(ctx, kTrackKind); }
-std::string GenerateSubTrackName(FileContext& ctx) { return generateName(ctx, kSubTrackKind); }
-int GenerateTrackNumber(FileContext& ctx) { return ctx.counters.maxTrack++; }
-int GenerateSubTrackNumber(FileContext& ctx) { return ctx.counters.maxSubTrack++; }
-
-const char* CurrentTrackName(const FileContext& ctx) {
-  const Track* t = ctx.song.CurrentTrack;
-  if (!t) return "!Unknown!";
-  return t->name.empty() ? "Not Set" : t->name.c_str();
-}
-
-int cleanupTracks(FileContext& ctx) {
-  ctx.song.MMLTracks.clear();
-  ctx.song.CurrentTrack = nullptr;
-  return 1;
-}
 
 }  // namespace sonabrix::song
