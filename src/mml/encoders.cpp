@@ -6,12 +6,12 @@ namespace sonabrix::mml {
 
 int SetOctave(FileContext& ctx, int octave) {
   ctx.record(Step::Octave, octave);
-  ctx.out.OutputByteCode(kTimeBase + octave);
+  ctx.out.OutputByteCode(bytecode::kTimeBase + octave);
   return 1;
 }
 
 int SetPanning(FileContext& ctx, int left, int right) {
-  ctx.out.OutputByteCode(kPanning);
+  ctx.out.OutputByteCode(bytecode::kPanning);
   ctx.out.OutputByteCode(((left * 16) & 0xFF) | (right & 0x0F));
   return 1;
 }
@@ -27,7 +27,7 @@ int SetTimeBase(FileContext& ctx, int value) {
     return 0;
   }
   c->timeBase = value;
-  ctx.out.OutputByteCode(kTimeBase);
+  ctx.out.OutputByteCode(bytecode::kTimeBase);
   ctx.out.OutputByteCode(value);
   return 1;
 }
@@ -40,7 +40,7 @@ int SetTempo(FileContext& ctx, int value) {
   }
   c->tempo = value;
   ctx.diag.trace("SetTempo: Tempo Now %d\n", value);
-  ctx.out.OutputByteCode(kTempo);
+  ctx.out.OutputByteCode(bytecode::kTempo);
   ctx.out.OutputByteCode(value);
   return 1;
 }
@@ -58,7 +58,7 @@ int SetMode(FileContext& ctx, int mode) {
   ctx.diag.trace("Setting Mode to %d\n", mode);
   ctx.record(Step::Mode, mode);
   if (mode == 2) ctx.choose(Choice::DrumMode, mode);
-  ctx.out.OutputByteCode(kMode);
+  ctx.out.OutputByteCode(bytecode::kMode);
   ctx.out.OutputByteCode(mode);
   return 1;
 }

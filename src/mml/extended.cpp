@@ -9,6 +9,8 @@ namespace sonabrix::mml {
 
 namespace {
 
+using namespace bytecode;  // the command bytes
+
 // What selects a command.
 enum class Select : unsigned char {
   Letter,       // the letter, either case

@@ -88,7 +88,7 @@ void compileRatio(FileContext& ctx) {
     q = 8;
   }
   ctx.diag.trace("On/Off Ratio %d/8\n", q);
-  ctx.out.OutputByteCode(kOnOffRatio);
+  ctx.out.OutputByteCode(bytecode::kOnOffRatio);
   ctx.out.OutputByteCode(q);
 }
 
@@ -113,7 +113,7 @@ void compileVolume(FileContext& ctx) {
     return;
   }
   ctx.diag.trace("Volume %d\n", v);
-  ctx.out.OutputByteCode(kVolume);
+  ctx.out.OutputByteCode(bytecode::kVolume);
   ctx.out.OutputByteCode(v);
 }
 
@@ -125,7 +125,7 @@ void compileRepeat(FileContext& ctx) {
   }
   ctx.diag.trace("Repeat: %d times\n", n);
   ctx.record(Step::RepeatStart, n);
-  ctx.out.OutputByteCode(kRepeatStart);
+  ctx.out.OutputByteCode(bytecode::kRepeatStart);
   ctx.out.OutputByteCode(n);
 }
 
@@ -252,23 +252,23 @@ int ProcessMMLLine(FileContext& ctx) {
         break;
       case '<':
         ctx.record(Step::OctaveDown);
-        simple(ctx, "Octave Down", kOctaveDown);
+        simple(ctx, "Octave Down", bytecode::kOctaveDown);
         break;
       case '>':
         ctx.record(Step::OctaveUp);
-        simple(ctx, "Octave Up", kOctaveUp);
+        simple(ctx, "Octave Up", bytecode::kOctaveUp);
         break;
-      case '&': simple(ctx, "Tie", kTie); break;
+      case '&': simple(ctx, "Tie", bytecode::kTie); break;
       case '\'':
         ctx.record(Step::Return);
-        simple(ctx, "Return From Call", kReturn);
+        simple(ctx, "Return From Call", bytecode::kReturn);
         break;
-      case '{': simple(ctx, "Start Section", kSectionStart); break;
-      case '}': simple(ctx, "Return To Section", kSectionReturn); break;
+      case '{': simple(ctx, "Start Section", bytecode::kSectionStart); break;
+      case '}': simple(ctx, "Return To Section", bytecode::kSectionReturn); break;
       case '[': compileRepeat(ctx); break;
       case ']':
         ctx.record(Step::RepeatEnd);
-        simple(ctx, "Repeat End", kRepeatEnd);
+        simple(ctx, "Repeat End", bytecode::kRepeatEnd);
         break;
       case 'P': case 'p': compilePanning(ctx); break;
       case 'Q': case 'q': compileRatio(ctx); break;

@@ -4,13 +4,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "mml/encoders.h"
+#include "core/bytecode.h"
 
 namespace sonabrix::preview {
 
 namespace {
 
-using namespace mml;  // the command bytes
+using namespace bytecode;  // the command bytes
 
 // Samples per tick are 44100 × 60 / (48 × tempo) = 55125 / tempo.
 constexpr int kTickSamplesTimesTempo = kSampleRate * 60 / kTicksPerQuarter;
@@ -275,7 +275,7 @@ void Player::run(Channel& c) {
     }
     const int b = fetch(c);
     if (b < 0) return stop(c);
-    if (b < kTimeBase) {
+    if (b < kFirstCommand) {
       note(c, b);
     } else if (!command(c, at, b)) {
       return stop(c);
@@ -285,7 +285,13 @@ void Player::run(Channel& c) {
 
 // Runs the command b read at `at`; false when the channel ends.
 bool Player::command(Channel& c, int at, int b) {
-  if (b > kTimeBase && b < kOctaveUp) {
+  const CommandInfo* info = FindCommand(b);
+  if (!info) return false;  // not a command
+  if (info->operandBytes == 1) {
+    const int op = fetch(c);
+    return op >= 0 && operandCommand(c, b, op);
+  }
+  if (b >= kOctave1 && b <= kOctave7) {
     c.octave = b - kTimeBase;
     return true;
   }
@@ -336,13 +342,12 @@ bool Player::command(Channel& c, int at, int b) {
           c.repeats.pop_back();
       }
       return true;
-    case kEnd: return false;
-    default: break;
+    default: return false;  // the end command
   }
-  // The commands with one operand.
-  if (b == 0xE0 || b > kFadeOut) return false;  // not a command
-  const int op = fetch(c);
-  if (op < 0) return false;
+}
+
+// Runs the command b with its operand op; false when the channel ends.
+bool Player::operandCommand(Channel& c, int b, int op) {
   switch (b) {
     case kTimeBase: c.timeBase = op; break;
     case kTempo: if (op > 0) tempo_ = op; break;

@@ -151,6 +151,7 @@ class Player {
   int fetch(Channel& c);
   void run(Channel& c);
   bool command(Channel& c, int at, int b);
+  bool operandCommand(Channel& c, int b, int op);
   void note(Channel& c, int first);
   void keyOff(Channel& c);
   void endNote(Channel& c, std::int64_t at);

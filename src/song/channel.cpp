@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "core/bytecode.h"
 #include "mml/encoders.h"
 #include "mml/line_compiler.h"
 #include "reader/directive.h"
@@ -106,19 +107,19 @@ int PrintChannel0(FileContext& ctx) {
   out.OutputLabelCR(c0->name);
   ctx.streams.begin(c0->name, CurrentTrackIndex(ctx), 0, true);
   ctx.record(Step::Octave, c0->octave);
-  out.OutputByteCode(0xD0 + c0->octave);
-  out.OutputByteCode(0xDD);
+  out.OutputByteCode(bytecode::kTimeBase + c0->octave);
+  out.OutputByteCode(bytecode::kPanning);
   out.OutputByteCode(((c0->panLeft << 4) & 0xFF) | (c0->panRight & 0x0F));
   if (c0->tempo <= 0) {
-    out.OutputByteCode(0xD0);
+    out.OutputByteCode(bytecode::kTimeBase);
     out.OutputByteCode(c0->timeBase);
   } else if (!t->isSubTrack) {
-    out.OutputByteCode(0xDB);
+    out.OutputByteCode(bytecode::kTempo);
     out.OutputByteCode(c0->tempo);
   }
-  out.OutputByteCode(0xDC);
+  out.OutputByteCode(bytecode::kVolume);
   out.OutputByteCode(c0->volume);
-  out.OutputByteCode(0xF1);
+  out.OutputByteCode(bytecode::kReturn);
   ctx.streams.end();
   return 1;
 }
@@ -129,10 +130,10 @@ void endChannel(FileContext& ctx) {
   int number = CurrentChannelNo(ctx);
   if (number == 0) {
     ctx.diag.trace("Adding Channel 0 Return (%s}\n", trackName);
-    ctx.out.OutputByteCode(0xF1);
+    ctx.out.OutputByteCode(bytecode::kReturn);
   }
   ctx.diag.trace("Adding Channel %d End (%s}\n", number, trackName);
-  ctx.out.OutputByteCode(0xFF);
+  ctx.out.OutputByteCode(bytecode::kEnd);
   ctx.streams.end();
 }
 
@@ -148,8 +149,8 @@ int ProcessDataLines(FileContext& ctx) {
         const char* trackName = ctx.song.CurrentTrack->name.c_str();
         ctx.diag.trace("Adding Channel 0 Return (%s}\n", trackName);
         ctx.diag.trace("Macro: Ending Channel Data (%s)\n", trackName);
-        ctx.out.OutputByteCode(0xF1);
-        ctx.out.OutputByteCode(0xFF);
+        ctx.out.OutputByteCode(bytecode::kReturn);
+        ctx.out.OutputByteCode(bytecode::kEnd);
         // What follows has no label until the macro line is accepted.
         ctx.streams.begin({}, CurrentTrackIndex(ctx), -1, true);
       }
@@ -192,7 +193,7 @@ int ProcessChannels(FileContext& ctx) {
   const Channel* c0 = t->channels[0].get();
   if (CurrentChannelNo(ctx) != 0 && c0 && !c0->name.empty()) {
     ctx.record(Step::CallChannel0);
-    ctx.out.OutputByteCode(0xF0);
+    ctx.out.OutputByteCode(bytecode::kCall);
     ctx.out.OutputReference(c0->name);
   }
   ctx.out.setOrigin(nullptr);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/bytecode.h"
 #include "mml/line_compiler.h"
 #include "song/channel.h"
 
@@ -150,7 +151,7 @@ int AddCallToChannel(FileContext& ctx) {
     return 0;
   }
   ctx.record(Step::Call, 0, 0, name);
-  ctx.out.OutputByteCode(0xF0);
+  ctx.out.OutputByteCode(bytecode::kCall);
   ctx.out.OutputReference(name);
   return 1;
 }
@@ -160,7 +161,7 @@ int AddJumpToChannel(FileContext& ctx) {
   if (!readReference(ctx, '/', "Error: Label Too Long\n", "Jump Call Missing '/'\n", name))
     return 0;
   ctx.record(Step::Jump, 0, 0, name);
-  ctx.out.OutputByteCode(0xEF);
+  ctx.out.OutputByteCode(bytecode::kJump);
   ctx.out.OutputReference(name);
   return 1;
 }
