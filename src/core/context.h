@@ -40,7 +40,7 @@ struct RunContext {
 struct FileContext {
   explicit FileContext(RunContext& r)
       : run(r), opt(r.opt), diag(r.diag), counters(r.counters), files(r.fs), reader(r.fs, r.diag),
-        out(files, r.diag, r.opt) {
+        out(files, r.diag, r.opt.hdrName) {
     diag.setLocationSource(&reader);
   }
   ~FileContext() { diag.setLocationSource(nullptr); }

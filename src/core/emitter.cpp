@@ -1,5 +1,7 @@
 #include "core/emitter.h"
 
+#include <utility>
+
 namespace sonabrix {
 
 namespace {
@@ -7,8 +9,8 @@ constexpr char kHex[] = "0123456789abcdef";
 constexpr char kHexUpper[] = "0123456789ABCDEF";
 }  // namespace
 
-Emitter::Emitter(FileSystem& fs, Diag& diag, const Options& options)
-    : fs_(fs), diag_(diag), opt_(options) {}
+Emitter::Emitter(FileSystem& fs, Diag& diag, const std::optional<std::string>& hdrName)
+    : fs_(fs), diag_(diag), prefix_(hdrName ? *hdrName + "_" : std::string()) {}
 
 Emitter::~Emitter() = default;
 
@@ -53,11 +55,22 @@ void Emitter::abandon() {
   page_file_.reset();
 }
 
+Emitter::Scope::Scope(Emitter& out, Owner owner, const Location* origin)
+    : out_(out), owner_(std::exchange(out.owner_, std::move(owner))),
+      origin_(std::exchange(out.origin_, origin)) {}
+
+Emitter::Scope::Scope(Emitter& out, Owner owner) : Scope(out, std::move(owner), out.origin_) {}
+
+Emitter::Scope::Scope(Emitter& out, const Location* origin)
+    : out_(out), origin_(std::exchange(out.origin_, origin)) {}
+
+Emitter::Scope::~Scope() {
+  if (owner_) out_.owner_ = std::move(*owner_);
+  out_.origin_ = origin_;
+}
+
 void Emitter::putName(std::string_view name) {
-  if (opt_.hdrName) {
-    buf_.append(*opt_.hdrName);
-    buf_.push_back('_');
-  }
+  buf_.append(prefix_);
   put(name);
 }
 
@@ -68,13 +81,13 @@ void Emitter::notify(ItemKind kind, std::string_view name, std::string_view text
     item.kind = kind;
     item.text = text;
     item.value = value;
+    item.bytes = bytes;
     item.page = page_;
     item.offset = pageOffset_;
     item.origin = origin_;
     // Names as the page writes them: an empty one still gets the prefix.
-    if (opt_.hdrName && kind != ItemKind::Byte && kind != ItemKind::Text) {
-      scratch_.assign(*opt_.hdrName);
-      scratch_.push_back('_');
+    if (!prefix_.empty() && kind != ItemKind::Byte && kind != ItemKind::Text) {
+      scratch_.assign(prefix_);
       scratch_.append(name);
       item.name = scratch_;
     } else {
@@ -151,6 +164,14 @@ void Emitter::Equate(std::string_view name, std::string_view rest) {
   notify(ItemKind::Equate, name, rest, 0, 0);
 }
 
+void Emitter::EquateLabel(std::string_view name, std::string_view lead, std::string_view label) {
+  std::string rest(lead);
+  rest += prefix_;
+  rest += label;
+  rest += '\n';
+  Equate(name, rest);
+}
+
 void Emitter::Text(std::string_view text) {
   put(text);
   notify(ItemKind::Text, {}, text, 0, 0);
@@ -191,10 +212,7 @@ void Emitter::split() {
 }
 
 void Emitter::OutputHeader() {
-  const Location* origin = origin_;
-  origin_ = &kNoSourceLine;
-  Owner owner = owner_;
-  owner_ = {Owner::Header, "", "hdr"};
+  const Scope header(*this, {Owner::Header, "", "hdr"}, &kNoSourceLine);
   Text(";----------header-----------\n");
   OutputLabelCR("hdr");
   for (const char* name : {"TRACK_IX", "PITCH_IX", "FREQ_IX", "MODU_IX", "DRUM_TAB"})
@@ -208,8 +226,6 @@ void Emitter::OutputHeader() {
   }
   OutputReference("WAVE_BASE");
   Text(";--------end header ---------\n");
-  origin_ = origin;
-  owner_ = std::move(owner);
 }
 
 }  // namespace sonabrix

@@ -14,7 +14,6 @@
 
 #include "core/diag.h"
 #include "core/files.h"
-#include "core/options.h"
 
 namespace sonabrix {
 
@@ -40,6 +39,7 @@ struct Item {
   std::string_view name;
   std::string_view text;
   int value = 0;
+  int bytes = 0;   // bytes on the page: 1 for a byte or half a reference, 2 for a word
   int page = 1;    // 1 or 2
   int offset = 0;  // bytes before this item on its page
   // The source line that caused the item when it is not the line being read
@@ -79,7 +79,8 @@ class Emitter {
   // A page holds one bank.
   static constexpr int kPageBytes = 8192;
 
-  Emitter(FileSystem& fs, Diag& diag, const Options& options);
+  // hdrName: the -h=NAME prefix of every label, or none.
+  Emitter(FileSystem& fs, Diag& diag, const std::optional<std::string>& hdrName);
   ~Emitter();
   Emitter(const Emitter&) = delete;
   Emitter& operator=(const Emitter&) = delete;
@@ -103,6 +104,8 @@ class Emitter {
 
   // A label followed by the rest of an equate line, e.g. "\t\t=\t\t$0000\n".
   void Equate(std::string_view name, std::string_view rest);
+  // An equate whose value is a label: lead, the label and the line end.
+  void EquateLabel(std::string_view name, std::string_view lead, std::string_view label);
   // An uncounted line of the tables' own text (comments, blank lines).
   void Text(std::string_view text);
   // A counted byte line of an instrument table.
@@ -115,9 +118,27 @@ class Emitter {
   int pageBytes() const { return pageOffset_; }
   int page() const { return page_; }
 
-  void setOwner(Owner owner) { owner_ = std::move(owner); }
-  // The source line the next items come from, when not the line being read.
-  void setOrigin(const Location* origin) { origin_ = origin; }
+  // What every label and reference carries before its name: "NAME_" under
+  // -h=NAME, else nothing.
+  const std::string& prefix() const { return prefix_; }
+
+  // Who writes (the owner) and the source line the items come from (the
+  // origin; null for the line being read) while it lives; what was set
+  // before comes back at its end.
+  class Scope {
+   public:
+    Scope(Emitter& out, Owner owner, const Location* origin);
+    Scope(Emitter& out, Owner owner);        // the origin stays
+    Scope(Emitter& out, const Location* origin);  // the owner stays
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    Emitter& out_;
+    std::optional<Owner> owner_;  // the ones before; no owner when it stays
+    const Location* origin_;
+  };
   const Owner& owner() const { return owner_; }
   void addObserver(ItemObserver* observer) { observers_.push_back(observer); }
 
@@ -137,7 +158,7 @@ class Emitter {
 
   FileSystem& fs_;
   Diag& diag_;
-  const Options& opt_;
+  const std::string prefix_;
   std::unique_ptr<OutputFile> page_file_;
   std::string pageName_;
   std::string buf_;

@@ -158,13 +158,11 @@ int DumpFreqInfo(FileContext& ctx) {
   const auto& freqs = ctx.inst.freqs;
   if (freqs.empty()) return 1;
   Emitter& out = ctx.out;
-  out.setOwner({Owner::Table, "", "FREQ_TAB"});
-  out.setOrigin(&kNoSourceLine);
+  const Emitter::Scope table(out, {Owner::Table, "", "FREQ_TAB"}, &kNoSourceLine);
   out.OutputLabelCR("FREQ_TAB");
   char comment[32];
   for (const Freq& freq : freqs) {
-    out.setOwner({Owner::Table, "FREQ_TAB", freq.name});
-    out.setOrigin(&freq.where);
+    const Emitter::Scope entry(out, {Owner::Table, "FREQ_TAB", freq.name}, &freq.where);
     out.OutputLabel(freq.name);
     std::snprintf(comment, sizeof comment, "\t\t\t\t\t;%d\n", freq.number);
     out.Text(comment);
@@ -185,26 +183,22 @@ int DumpFreqInfo(FileContext& ctx) {
     out.TableByte(TableForm::OneTab, kEndByte);
     out.Text(";---- end " + freq.name + " -----\n");
   }
-  out.setOrigin(nullptr);
   out.Text(";----END FREQ_TAB----\n\n");
   return 1;
 }
 
 int dumpFreqIndex(FileContext& ctx) {
   Emitter& out = ctx.out;
-  out.setOwner({Owner::Table, "", "FREQ_IX"});
-  out.setOrigin(&kNoSourceLine);
+  const Emitter::Scope table(out, {Owner::Table, "", "FREQ_IX"}, &kNoSourceLine);
   if (ctx.inst.freqs.empty()) {
     out.Equate("FREQ_IX", "\t\t=\t\t$0000\n");
-    out.setOrigin(nullptr);
     return 1;
   }
   out.OutputLabelCR("FREQ_IX");
   for (const Freq& freq : ctx.inst.freqs) {
-    out.setOrigin(&freq.where);
+    const Emitter::Scope entry(out, &freq.where);
     out.OutputReference(freq.name);
   }
-  out.setOrigin(nullptr);
   out.Text(";----END FREQ_IX----\n\n");
   return 1;
 }

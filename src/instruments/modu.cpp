@@ -77,14 +77,12 @@ int dump(FileContext& ctx, const Family& f) {
   const auto& list = ctx.inst.*f.list;
   if (list.empty()) return 1;
   Emitter& out = ctx.out;
-  out.setOwner({Owner::Table, "", f.table});
-  out.setOrigin(&kNoSourceLine);
+  const Emitter::Scope table(out, {Owner::Table, "", f.table}, &kNoSourceLine);
   out.OutputLabelCR(f.table);
   char comment[32];
   for (const Modu& record : list) {
     if (record.count <= 0) continue;
-    out.setOwner({Owner::Table, f.table, record.name});
-    out.setOrigin(&record.where);
+    const Emitter::Scope entry(out, {Owner::Table, f.table, record.name}, &record.where);
     out.OutputLabel(record.name);
     std::snprintf(comment, sizeof comment, f.entryComment, record.number);
     out.Text(comment);
@@ -93,7 +91,6 @@ int dump(FileContext& ctx, const Family& f) {
     out.TableByte(TableForm::OneTab, 0x80);
     out.Text(";----- end " + record.name + " ----\n");
   }
-  out.setOrigin(nullptr);
   out.Text(f.tableEnd);
   return 1;
 }
@@ -101,21 +98,18 @@ int dump(FileContext& ctx, const Family& f) {
 int dumpIndex(FileContext& ctx, const Family& f) {
   const auto& list = ctx.inst.*f.list;
   Emitter& out = ctx.out;
-  out.setOwner({Owner::Table, "", f.index});
-  out.setOrigin(&kNoSourceLine);
+  const Emitter::Scope table(out, {Owner::Table, "", f.index}, &kNoSourceLine);
   if (list.empty()) {
     if (*f.noIndex) out.Text(f.noIndex);
     out.Equate(f.index, "\t\t=\t\t$0000\n");
-    out.setOrigin(nullptr);
     return 1;
   }
   out.OutputLabelCR(f.index);
   for (const Modu& record : list) {
     if (record.count <= 0) continue;
-    out.setOrigin(&record.where);
+    const Emitter::Scope entry(out, &record.where);
     out.OutputReference(record.name);
   }
-  out.setOrigin(nullptr);
   out.Text(f.indexEnd);
   return 1;
 }

@@ -216,13 +216,12 @@ int DumpPerc(FileContext& ctx) {
   if (!ctx.inst.DrumTable) return 1;
   const Perc& perc = *ctx.inst.DrumTable;
   Emitter& out = ctx.out;
-  out.setOwner({Owner::Table, "", "DRUM_TAB"});
-  out.setOrigin(&perc.where);
+  const Emitter::Scope table(out, {Owner::Table, "", "DRUM_TAB"}, &perc.where);
   out.Text(";--------percussion-----------\n");
   char label[16];
   for (int e = 0; e < kEntries; ++e) {
     std::snprintf(label, sizeof label, "perc%.3d", e);
-    out.setOwner({Owner::Table, "DRUM_TAB", label});
+    const Emitter::Scope drum(out, {Owner::Table, "DRUM_TAB", label});
     out.OutputLabelCR(label);
     auto entry = static_cast<std::size_t>(e);
     for (int k = 0; k < perc.itemCounts[entry]; ++k) {
@@ -233,28 +232,23 @@ int DumpPerc(FileContext& ctx) {
     out.TableByte(TableForm::OneTab, 0xF0);
   }
   out.Text(";--------end percussion-----------\n");
-  out.setOrigin(nullptr);
   return 1;
 }
 
 int DumpPercIndex(FileContext& ctx) {
   Emitter& out = ctx.out;
-  out.setOwner({Owner::Table, "", "DRUM_TAB"});
+  const Emitter::Scope table(out, {Owner::Table, "", "DRUM_TAB"}, &kNoSourceLine);
   if (!ctx.inst.DrumTable) {
-    out.setOrigin(&kNoSourceLine);
     out.Equate("DRUM_TAB", "\t\t=\t\t$0000\n");
-    out.setOrigin(nullptr);
     return 1;
   }
-  out.setOrigin(&kNoSourceLine);
   out.OutputLabelCR("DRUM_TAB");
-  out.setOrigin(&ctx.inst.DrumTable->where);
+  const Emitter::Scope entries(out, &ctx.inst.DrumTable->where);
   char label[16];
   for (int k = 0; k < kEntries; ++k) {
     std::snprintf(label, sizeof label, "perc%.3d", (k + 3) % kEntries);
     out.OutputReference(label);
   }
-  out.setOrigin(nullptr);
   return 1;
 }
 

@@ -50,21 +50,18 @@ int DumpWaves(FileContext& ctx) {
   const auto& waves = ctx.inst.waves;
   if (waves.empty()) return 1;
   Emitter& out = ctx.out;
-  out.setOwner({Owner::Table, "", "WAVE_TAB"});
-  out.setOrigin(&kNoSourceLine);
+  const Emitter::Scope table(out, {Owner::Table, "", "WAVE_TAB"}, &kNoSourceLine);
   out.OutputLabelCR("WAVE_TAB");
   char comment[32];
   for (const Wave& wave : waves) {
     if (wave.count <= 0) continue;
-    out.setOwner({Owner::Table, "WAVE_TAB", wave.name});
-    out.setOrigin(&wave.where);
+    const Emitter::Scope entry(out, {Owner::Table, "WAVE_TAB", wave.name}, &wave.where);
     out.OutputLabel(wave.name);
     std::snprintf(comment, sizeof comment, "\t\t\t\t\t;%d\n", wave.number);
     out.Text(comment);
     for (int sample : wave.data) out.TableByte(TableForm::TwoTabs, sample);
     out.Text(";----- end " + wave.name + " ----\n");
   }
-  out.setOrigin(nullptr);
   out.Text(";-----end WAVE_TAB -----\n\n");
   return 1;
 }
@@ -72,8 +69,7 @@ int DumpWaves(FileContext& ctx) {
 int DumpWaveTab(FileContext& ctx) {
   const auto& waves = ctx.inst.waves;
   Emitter& out = ctx.out;
-  out.setOwner({Owner::Table, "", "WAVE_BASE"});
-  out.setOrigin(&kNoSourceLine);
+  const Emitter::Scope table(out, {Owner::Table, "", "WAVE_BASE"}, &kNoSourceLine);
   const Wave* first = nullptr;
   for (const Wave& wave : waves) {
     if (wave.count > 0) {
@@ -84,17 +80,12 @@ int DumpWaveTab(FileContext& ctx) {
   if (!first) {
     out.Equate("WAVE_BASE", "\t\t=\t\t$0000\n");
   } else {
-    std::string value = "\t\t=\t\t";
-    if (ctx.opt.hdrName) value += *ctx.opt.hdrName + "_";
-    value += first->name + "\n";
-    out.Equate("WAVE_BASE", value);
-    out.setOrigin(nullptr);
+    out.EquateLabel("WAVE_BASE", "\t\t=\t\t", first->name);
     for (const Wave& wave : waves) {
       if (wave.count <= 0) continue;
-      out.setOrigin(&wave.where);
+      const Emitter::Scope entry(out, &wave.where);
       out.OutputReference(wave.name);
     }
-    out.setOrigin(&kNoSourceLine);
   }
   char rest[32];
   if (waves.empty())
@@ -102,7 +93,6 @@ int DumpWaveTab(FileContext& ctx) {
   else
     std::snprintf(rest, sizeof rest, "\t\t\t=\t\t%zu\n", waves.size());
   out.Equate("N_WAVES", rest);
-  out.setOrigin(nullptr);
   return 1;
 }
 

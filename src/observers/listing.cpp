@@ -122,10 +122,7 @@ void Listing::item(const Item& item, const Owner&) {
     case ItemKind::Text:
       return;
   }
-  if (item.kind != ItemKind::Text && item.kind != ItemKind::Label && item.kind != ItemKind::Equate) {
-    int bytes = item.kind == ItemKind::Word ? 2 : 1;
-    pageBytes_[item.page == 2 ? 1 : 0] += bytes;
-  }
+  pageBytes_[item.page == 2 ? 1 : 0] += item.bytes;
 }
 
 bool Listing::finish(const std::vector<std::string>& pages) {

@@ -9,19 +9,6 @@ namespace sonabrix::observers {
 
 namespace {
 
-int bytesOf(ItemKind kind) {
-  switch (kind) {
-    case ItemKind::Byte:
-    case ItemKind::RefLow:
-    case ItemKind::RefHigh:
-      return 1;
-    case ItemKind::Word:
-      return 2;
-    default:
-      return 0;
-  }
-}
-
 // Rows of text cells printed with each column as wide as its widest cell;
 // columns after the first two are right-aligned.
 void printTable(Diag& diag, const std::vector<std::vector<std::string>>& cells) {
@@ -67,7 +54,7 @@ void printLengths(Diag& diag, const std::vector<TrackLengths>& lengths) {
 }  // namespace
 
 void SizeReport::item(const Item& item, const Owner& owner) {
-  int bytes = bytesOf(item.kind);
+  const int bytes = item.bytes;
   if (bytes == 0) return;
   int page = item.page == 2 ? 1 : 0;
   pageBytes_[static_cast<std::size_t>(page)] += bytes;

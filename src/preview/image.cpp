@@ -51,20 +51,16 @@ void ImageBuilder::item(const Item& item, const Owner&) {
       break;
     case ItemKind::Byte:
       put(bytes_, addr, item.value);
-      ++dataCount_;
       break;
     case ItemKind::RefLow:
     case ItemKind::RefHigh:
-      fixups_.push_back({addr, item.kind, std::string(item.name)});
-      ++dataCount_;
-      break;
     case ItemKind::Word:
       fixups_.push_back({addr, item.kind, std::string(item.name)});
-      dataCount_ += 2;
       break;
     case ItemKind::Text:
       break;
   }
+  dataCount_ += item.bytes;
 }
 
 namespace {

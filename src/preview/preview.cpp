@@ -70,7 +70,7 @@ bool RenderTrack(const Image& image, const TrackEntry& track, std::string_view p
 
 int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::string& wavName) {
   const Image image = builder.build();
-  const std::string prefix = ctx.opt.hdrName ? *ctx.opt.hdrName + "_" : std::string();
+  const std::string& prefix = ctx.out.prefix();
   auto track = FindTrack(image, prefix, ctx.opt.wavTrack);
   if (!track) {
     ctx.diag.print("Preview: No Track %d\n", ctx.opt.wavTrack);

@@ -103,7 +103,7 @@ int PrintChannel0(FileContext& ctx) {
     return 0;
   }
   Emitter& out = ctx.out;
-  out.setOwner({Owner::Channel, t->name, c0->name});
+  const Emitter::Scope preamble(out, {Owner::Channel, t->name, c0->name});
   out.OutputLabelCR(c0->name);
   ctx.streams.begin(c0->name, CurrentTrackIndex(ctx), 0, true);
   ctx.record(Step::Octave, c0->octave);
@@ -137,7 +137,7 @@ void endChannel(FileContext& ctx) {
   ctx.streams.end();
 }
 
-int ProcessDataLines(FileContext& ctx) {
+int ProcessDataLines(FileContext& ctx, std::optional<Emitter::Scope>& stream) {
   reader::Reader& r = ctx.reader;
   Location last;  // the block's last line, which its end bytes belong to
   const Location* endOrigin = nullptr;
@@ -154,7 +154,7 @@ int ProcessDataLines(FileContext& ctx) {
         // What follows has no label until the macro line is accepted.
         ctx.streams.begin({}, CurrentTrackIndex(ctx), -1, true);
       }
-      processMacroLine(ctx);
+      processMacroLine(ctx, stream);
     } else {
       mml::ProcessMMLLine(ctx);
     }
@@ -162,9 +162,8 @@ int ProcessDataLines(FileContext& ctx) {
     endOrigin = &last;
     r.ReadNextLine();
   }
-  ctx.out.setOrigin(endOrigin);
+  const Emitter::Scope end(ctx.out, endOrigin);
   endChannel(ctx);
-  ctx.out.setOrigin(nullptr);
   return 1;
 }
 
@@ -183,20 +182,23 @@ int ProcessChannels(FileContext& ctx) {
                    CurrentChannelNo(ctx));
   r.ReadNextLine();
   Track* t = ctx.song.CurrentTrack;
-  // The label and the call belong to the header line, already read past.
-  const Location header = CurrentChannel(ctx)->where;
-  ctx.out.setOrigin(&header);
-  ctx.out.setOwner({Owner::Channel, t->name, CurrentChannelName(ctx)});
-  ctx.out.OutputLabelCR(CurrentChannelName(ctx));
-  ctx.streams.begin(CurrentChannelName(ctx), CurrentTrackIndex(ctx), CurrentChannelNo(ctx),
-                    CurrentChannelNo(ctx) == 0);
-  const Channel* c0 = t->channels[0].get();
-  if (CurrentChannelNo(ctx) != 0 && c0 && !c0->name.empty()) {
-    ctx.record(Step::CallChannel0);
-    ctx.out.OutputByteCode(bytecode::kCall);
-    ctx.out.OutputReference(c0->name);
+  // The stream being written: the channel's, then that of each macro defined in it.
+  std::optional<Emitter::Scope> stream;
+  stream.emplace(ctx.out, Owner{Owner::Channel, t->name, CurrentChannelName(ctx)});
+  {
+    // The label and the call belong to the header line, already read past.
+    const Location header = CurrentChannel(ctx)->where;
+    const Emitter::Scope opening(ctx.out, &header);
+    ctx.out.OutputLabelCR(CurrentChannelName(ctx));
+    ctx.streams.begin(CurrentChannelName(ctx), CurrentTrackIndex(ctx), CurrentChannelNo(ctx),
+                      CurrentChannelNo(ctx) == 0);
+    const Channel* c0 = t->channels[0].get();
+    if (CurrentChannelNo(ctx) != 0 && c0 && !c0->name.empty()) {
+      ctx.record(Step::CallChannel0);
+      ctx.out.OutputByteCode(bytecode::kCall);
+      ctx.out.OutputReference(c0->name);
+    }
   }
-  ctx.out.setOrigin(nullptr);
   t->dataStarted = 1;
   // A header on the last line still gets its label and call before the end bytes.
   if (r.AtEOF()) {
@@ -204,7 +206,7 @@ int ProcessChannels(FileContext& ctx) {
     return 1;
   }
   if (ctx.diag.verbose()) r.dumpLine();
-  return ProcessDataLines(ctx);
+  return ProcessDataLines(ctx, stream);
 }
 
 }  // namespace sonabrix::song

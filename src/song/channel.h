@@ -20,7 +20,8 @@ int CurrentTrackIndex(const FileContext& ctx);
 // The current channel of the current track, or null.
 Channel* CurrentChannel(FileContext& ctx);
 int PrintChannel0(FileContext& ctx);
-int ProcessDataLines(FileContext& ctx);
+// stream: the owner of what is written, which each macro line changes.
+int ProcessDataLines(FileContext& ctx, std::optional<Emitter::Scope>& stream);
 void endChannel(FileContext& ctx);
 
 }  // namespace sonabrix::song

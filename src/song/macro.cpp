@@ -75,7 +75,7 @@ const Macro* addMacro(FileContext& ctx, const std::string& name) {
   return node;
 }
 
-int processMacroLine(FileContext& ctx) {
+int processMacroLine(FileContext& ctx, std::optional<Emitter::Scope>& stream) {
   reader::Reader& r = ctx.reader;
   int c = r.NextInputChar();
   while (c != -1 && reader::isWS(c)) c = r.NextInputChar();
@@ -109,7 +109,7 @@ int processMacroLine(FileContext& ctx) {
   ctx.diag.trace("Adding Macro [%s]\n", name.c_str());
   const Macro* node = addMacro(ctx, name);
   traceNode(ctx, "PML: addMacro returned %s\n", node);
-  ctx.out.setOwner({Owner::Macro, ctx.song.CurrentTrack->name, name});
+  stream.emplace(ctx.out, Owner{Owner::Macro, ctx.song.CurrentTrack->name, name});
   ctx.out.OutputLabelCR(name);
   ctx.streams.begin(name, CurrentTrackIndex(ctx), -1, true);
   mml::ProcessMMLLine(ctx);

@@ -27,10 +27,8 @@ void DumpTempo(FileContext& ctx) {
   ctx.theTempo = TempoRule(ctx, "dumpTempo: Tempo Is %d\n");
   char rest[32];
   std::snprintf(rest, sizeof rest, "\t\t\t=\t\t$%.4x\n", ctx.theTempo);
-  ctx.out.setOwner({Owner::Table, "", "TEMPO"});
-  ctx.out.setOrigin(&kNoSourceLine);
+  const Emitter::Scope table(ctx.out, {Owner::Table, "", "TEMPO"}, &kNoSourceLine);
   ctx.out.Equate("TEMPO", rest);
-  ctx.out.setOrigin(nullptr);
 }
 
 void DumpChannelEntries(FileContext& ctx, const Track& track) {
@@ -39,8 +37,7 @@ void DumpChannelEntries(FileContext& ctx, const Track& track) {
     ctx.diag.print("Parser Error: Track Name Missing!\n");
     return;
   }
-  out.setOwner({Owner::Table, "track", track.name});
-  out.setOrigin(&track.where);
+  const Emitter::Scope entry(out, {Owner::Table, "track", track.name}, &track.where);
   out.Text("\n;--------Begin " + track.name + "--------\n");
   out.OutputLabelCR(track.name);
   int mask = track.isSubTrack ? 0x80 : 0;
@@ -51,7 +48,6 @@ void DumpChannelEntries(FileContext& ctx, const Track& track) {
     if (const Channel* c = track.channels[static_cast<std::size_t>(n)].get())
       out.OutputReference(c->name);
   out.Text(";--------End " + track.name + "--------\n");
-  out.setOrigin(nullptr);
 }
 
 void DumpTrackEntry(FileContext& ctx, const Track& track) {
@@ -59,19 +55,16 @@ void DumpTrackEntry(FileContext& ctx, const Track& track) {
     ctx.diag.print("Parser Error: Track Name Missing!\n");
     return;
   }
-  ctx.out.setOrigin(&track.where);
+  const Emitter::Scope entry(ctx.out, &track.where);
   ctx.out.OutputReference(track.name);
-  ctx.out.setOrigin(nullptr);
 }
 
 int DumpTables(FileContext& ctx) {
   for (const auto& track : ctx.song.MMLTracks) DumpChannelEntries(ctx, *track);
   Emitter& out = ctx.out;
-  out.setOwner({Owner::Table, "", "TRACK_IX"});
+  const Emitter::Scope table(out, {Owner::Table, "", "TRACK_IX"}, &kNoSourceLine);
   out.Text("\n;-----------Track Index Table------------\n");
-  out.setOrigin(&kNoSourceLine);
   out.OutputIndexLabel("TRACK");
-  out.setOrigin(nullptr);
   for (const auto& track : ctx.song.MMLTracks) DumpTrackEntry(ctx, *track);
   out.Text(";-----------End Track Index Table--------\n");
   return 1;

@@ -40,7 +40,7 @@ class EmitterTest : public ::testing::Test {
   Options opt;
   StringSink sink;
   Diag diag{opt, sink};
-  Emitter out{batch, diag, opt};
+  Emitter out{batch, diag, opt.hdrName};
 
   void SetUp() override { ASSERT_TRUE(out.openFirstPage("song.asm")); }
 
@@ -100,7 +100,7 @@ TEST_F(EmitterTest, LineFormsWithAndWithoutPrefix) {
       OutputBatch pages(files);
       Options o;
       if (prefix) o.hdrName = "tune";
-      Emitter e(pages, diag, o);
+      Emitter e(pages, diag, o.hdrName);
       ASSERT_TRUE(e.openFirstPage("x.asm"));
       c.write(e);
       EXPECT_EQ(c.counted, e.outBytes());
@@ -142,11 +142,45 @@ TEST_F(EmitterTest, SongHeader) {
   endPages();
   EXPECT_EQ(plain, fs.outputs["song.asm"]);
 
-  opt.hdrName = "tune";
-  ASSERT_TRUE(out.openFirstPage("song.asm"));
+  OutputBatch tuneBatch(fs);
+  Emitter tune(tuneBatch, diag, "tune");
+  ASSERT_TRUE(tune.openFirstPage("tune.asm"));
+  tune.OutputHeader();
+  ASSERT_TRUE(tune.finish());
+  ASSERT_TRUE(tuneBatch.commit("tune.asm"));
+  EXPECT_EQ(prefixed, fs.outputs["tune.asm"]);
+}
+
+// What observers are handed: the owner, the origin and the bytes of each item.
+TEST_F(EmitterTest, ItemsCarryTheirScopesOwnerAndOriginAndTheirBytes) {
+  struct Seen final : ItemObserver {
+    std::vector<std::string> items;
+    void item(const Item& item, const Owner& owner) override {
+      items.push_back(owner.name + " " + (item.origin ? std::to_string(item.origin->line) : "-") +
+                      " " + std::to_string(item.bytes));
+    }
+  } seen;
+  out.addObserver(&seen);
+  const Location header{"song.mml", 3, 1}, entry{"song.mml", 7, 1};
+  out.OutputByteCode(1);
+  {
+    const Emitter::Scope table(out, {Owner::Table, "", "TAB"}, &header);
+    out.OutputLabelCR("TAB");
+    {
+      const Emitter::Scope record(out, {Owner::Table, "TAB", "rec"});
+      out.OutputReference("rec");
+      const Emitter::Scope at(out, &entry);
+      out.Equate("N", "\t\t=\t\t1\n");
+    }
+    out.Text(";\n");
+  }
   out.OutputHeader();
-  endPages();
-  EXPECT_EQ(prefixed, fs.outputs["song.asm"]);
+  out.OutputByteCode(2);
+  EXPECT_EQ((std::vector<std::string>{" - 1", "TAB 3 0", "rec 3 1", "rec 3 1", "rec 7 0",
+                                      "TAB 3 0", "hdr 0 0", "hdr 0 0", "hdr 0 1", "hdr 0 1"}),
+            std::vector<std::string>(seen.items.begin(), seen.items.begin() + 10));
+  EXPECT_EQ("hdr 0 2", seen.items[18]);  // a .dw line holds two bytes
+  EXPECT_EQ(" - 1", seen.items.back());  // the header's scope is over
 }
 
 TEST_F(EmitterTest, OnePageHolds8191Bytes) {
@@ -260,7 +294,7 @@ TEST_F(EmitterTest, WriteErrors) {
     if (c.unwritable) files.unwritable[c.unwritable] = true;
     StringSink text;
     Diag d(opt, text);
-    Emitter e(files, d, opt);
+    Emitter e(files, d, opt.hdrName);
     ASSERT_TRUE(e.openFirstPage("song.asm"));
     if (c.fileFails) {
       EXPECT_THROW(for (int k = 0; k < c.lines; ++k) e.OutputByteCode(k), FileFailed);

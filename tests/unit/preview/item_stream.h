@@ -56,6 +56,7 @@ class ItemStream {
     item.name = name;
     item.text = text;
     item.value = value;
+    item.bytes = size;
     item.page = page_;
     item.offset = offset_;
     builder_.item(item, Owner{});
