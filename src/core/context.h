@@ -39,25 +39,21 @@ struct RunContext {
 
 struct FileContext {
   explicit FileContext(RunContext& r)
-      : run(r), opt(r.opt), diag(r.diag), counters(r.counters), files(r.fs), reader(r.fs, r.diag),
-        out(files, r.diag, r.opt.hdrName) {
-    diag.setLocationSource(&reader);
-  }
-  ~FileContext() { diag.setLocationSource(nullptr); }
+      : run(r), opt(r.opt), counters(r.counters), files(r.fs), reader(r.fs, r.diag),
+        msg(r.diag, reader), out(files, r.diag, r.opt.hdrName) {}
   FileContext(const FileContext&) = delete;
   FileContext& operator=(const FileContext&) = delete;
 
   RunContext& run;
   const Options& opt;
-  Diag& diag;
   Counters& counters;
   // Every output of the file is opened here and put in place at its end.
   OutputBatch files;
   reader::Reader reader;
+  Messages msg;  // located where the reader stands
   Emitter out;
   song::Song song;
   instruments::Instruments inst;
-  int theTempo = 0;
   StreamRecord streams;
 
   // Records a step of the current stream, or an instrument choice, at the

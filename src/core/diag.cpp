@@ -44,10 +44,17 @@ void Diag::prefix(const Location& at, bool isError) {
   append(std::string_view(pos, static_cast<std::size_t>(n)));
 }
 
-void Diag::located(bool isError, bool wholeLine, const char* fmt, va_list ap) {
+void Diag::vlocated(bool isError, const LocationSource* where, bool wholeLine, const char* fmt,
+                    va_list ap) {
   ++(isError ? errors_ : warnings_);
   Location at;
-  if (opt_.locations && where_ && where_->location(at, wholeLine)) prefix(at, isError);
+  if (opt_.locations && where && where->location(at, wholeLine)) prefix(at, isError);
+  vformat(fmt, ap);
+}
+
+void Diag::vprint(Shown shown, const char* fmt, va_list ap) {
+  if (shown == Shown::UnlessSilent && opt_.silent) return;
+  if (shown == Shown::WithVerbose && !opt_.verbose) return;
   vformat(fmt, ap);
 }
 
@@ -57,27 +64,38 @@ void Diag::located(bool isError, bool wholeLine, const char* fmt, va_list ap) {
   call;                       \
   va_end(ap)
 
-void Diag::print(const char* fmt, ...) { SONABRIX_FORMAT(vformat(fmt, ap)); }
-
+void Diag::print(const char* fmt, ...) { SONABRIX_FORMAT(vprint(Shown::Always, fmt, ap)); }
 void Diag::progress(const char* fmt, ...) {
-  if (opt_.silent) return;
+  SONABRIX_FORMAT(vprint(Shown::UnlessSilent, fmt, ap));
+}
+void Diag::trace(const char* fmt, ...) { SONABRIX_FORMAT(vprint(Shown::WithVerbose, fmt, ap)); }
+
+void Diag::warningAt(const Location* at, const char* fmt, ...) {
+  ++warnings_;
+  if (opt_.locations && at) prefix(*at, false);
   SONABRIX_FORMAT(vformat(fmt, ap));
 }
 
-void Diag::trace(const char* fmt, ...) {
-  if (!opt_.verbose) return;
-  SONABRIX_FORMAT(vformat(fmt, ap));
+void Messages::print(const char* fmt, ...) {
+  SONABRIX_FORMAT(diag_.vprint(Diag::Shown::Always, fmt, ap));
 }
-
-void Diag::error(const char* fmt, ...) { SONABRIX_FORMAT(located(true, false, fmt, ap)); }
-void Diag::warning(const char* fmt, ...) { SONABRIX_FORMAT(located(false, false, fmt, ap)); }
-void Diag::errorLine(const char* fmt, ...) { SONABRIX_FORMAT(located(true, true, fmt, ap)); }
-void Diag::warningLine(const char* fmt, ...) { SONABRIX_FORMAT(located(false, true, fmt, ap)); }
-
-void Diag::warningAt(const Location* at, bool isError, const char* fmt, ...) {
-  ++(isError ? errors_ : warnings_);
-  if (opt_.locations && at) prefix(*at, isError);
-  SONABRIX_FORMAT(vformat(fmt, ap));
+void Messages::progress(const char* fmt, ...) {
+  SONABRIX_FORMAT(diag_.vprint(Diag::Shown::UnlessSilent, fmt, ap));
+}
+void Messages::trace(const char* fmt, ...) {
+  SONABRIX_FORMAT(diag_.vprint(Diag::Shown::WithVerbose, fmt, ap));
+}
+void Messages::error(const char* fmt, ...) {
+  SONABRIX_FORMAT(diag_.vlocated(true, &where_, false, fmt, ap));
+}
+void Messages::warning(const char* fmt, ...) {
+  SONABRIX_FORMAT(diag_.vlocated(false, &where_, false, fmt, ap));
+}
+void Messages::errorLine(const char* fmt, ...) {
+  SONABRIX_FORMAT(diag_.vlocated(true, &where_, true, fmt, ap));
+}
+void Messages::warningLine(const char* fmt, ...) {
+  SONABRIX_FORMAT(diag_.vlocated(false, &where_, true, fmt, ap));
 }
 
 #undef SONABRIX_FORMAT

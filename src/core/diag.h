@@ -45,6 +45,8 @@ class LocationSource {
   virtual bool location(Location& out, bool wholeLine) const = 0;
 };
 
+// The run's sink: every message goes through it, and it counts the errors and
+// warnings.
 class Diag {
  public:
   Diag(const Options& options, TextSink& sink) : opt_(options), sink_(sink) {}
@@ -58,15 +60,15 @@ class Diag {
   [[gnu::format(printf, 2, 3)]] void progress(const char* fmt, ...);
   // Only with -v.
   [[gnu::format(printf, 2, 3)]] void trace(const char* fmt, ...);
-  // Always printed, located at the character the reader has just handed out.
-  [[gnu::format(printf, 2, 3)]] void error(const char* fmt, ...);
-  [[gnu::format(printf, 2, 3)]] void warning(const char* fmt, ...);
-  // Always printed, located at the start of the current line.
-  [[gnu::format(printf, 2, 3)]] void errorLine(const char* fmt, ...);
-  [[gnu::format(printf, 2, 3)]] void warningLine(const char* fmt, ...);
-  // Always printed, located where the caller says.
-  [[gnu::format(printf, 4, 5)]] void warningAt(const Location* at, bool isError, const char* fmt,
-                                               ...);
+  // A warning about a given place; null for one about no source line.
+  [[gnu::format(printf, 3, 4)]] void warningAt(const Location* at, const char* fmt, ...);
+
+  enum class Shown : unsigned char { Always, UnlessSilent, WithVerbose };
+  void vprint(Shown shown, const char* fmt, va_list ap);
+  // An error or a warning about where `where` stands (the start of its line
+  // when wholeLine); with --locations it begins with that place.
+  void vlocated(bool isError, const LocationSource* where, bool wholeLine, const char* fmt,
+                va_list ap);
 
   // Raw text, for the line dumps that follow a progress text.
   void raw(std::string_view text) { append(text); }
@@ -75,23 +77,46 @@ class Diag {
   int errors() const { return errors_; }
   int warnings() const { return warnings_; }
 
-  bool verbose() const { return opt_.verbose != 0; }
-  bool silent() const { return opt_.silent != 0; }
+  bool verbose() const { return opt_.verbose; }
+  bool silent() const { return opt_.silent; }
 
-  void setLocationSource(const LocationSource* source) { where_ = source; }
   void flush();
 
  private:
   void append(std::string_view text);
   void vformat(const char* fmt, va_list ap);
-  void located(bool isError, bool wholeLine, const char* fmt, va_list ap);
   void prefix(const Location& at, bool isError);  // "FILE:LINE:COLUMN: error: "
 
   const Options& opt_;
   TextSink& sink_;
-  const LocationSource* where_ = nullptr;
   std::string buf_;
   int errors_ = 0, warnings_ = 0;
+};
+
+// The messages of one source file: its errors and warnings stand where its
+// reader stands, the rest goes to the run's sink as it is.
+class Messages {
+ public:
+  Messages(Diag& diag, const LocationSource& where) : diag_(diag), where_(where) {}
+
+  [[gnu::format(printf, 2, 3)]] void print(const char* fmt, ...);
+  [[gnu::format(printf, 2, 3)]] void progress(const char* fmt, ...);
+  [[gnu::format(printf, 2, 3)]] void trace(const char* fmt, ...);
+  // Located at the character the reader has just handed out.
+  [[gnu::format(printf, 2, 3)]] void error(const char* fmt, ...);
+  [[gnu::format(printf, 2, 3)]] void warning(const char* fmt, ...);
+  // Located at the start of the current line.
+  [[gnu::format(printf, 2, 3)]] void errorLine(const char* fmt, ...);
+  [[gnu::format(printf, 2, 3)]] void warningLine(const char* fmt, ...);
+
+  void raw(std::string_view text) { diag_.raw(text); }
+  bool verbose() const { return diag_.verbose(); }
+  bool silent() const { return diag_.silent(); }
+  Diag& run() const { return diag_; }
+
+ private:
+  Diag& diag_;
+  const LocationSource& where_;
 };
 
 }  // namespace sonabrix

@@ -7,12 +7,11 @@
 namespace sonabrix {
 
 struct Options {
-  int verbose = 0;          // -v: traces
-  int silent = 0;           // -s: no banner, no progress lines
-  int gen_header = 0;       // any -h: song header on the first page, no sngInit.c
+  bool verbose = false;      // -v: traces
+  bool silent = false;       // -s: no banner, no progress lines
+  bool genHeader = false;    // any -h: song header on the first page, no sngInit.c
   std::optional<std::string> hdrName;  // -h=NAME: label prefix
-  int BankNumber = 9;       // -bN: first bank of the song in sngInit.c
-  int show_disclaimer = 1;  // the banner is still due
+  int bankNumber = 9;        // -bN: first bank of the song in sngInit.c
 
   bool locations = false;   // --locations: FILE:LINE:COLUMN: before located messages
   bool listing = false;     // --listing: FILE.lst

@@ -68,7 +68,7 @@ struct FileRun {
   bool listingEnded = false, listingOk = true;
 
   bool allows(const std::string& output, const FileSet* included) {
-    return guard.allows(ctx.diag, output, source, included, output == setup::kSetupName);
+    return guard.allows(ctx.run.diag, output, source, included, output == setup::kSetupName);
   }
 
   // Every output the file may write, before its source is opened.
@@ -76,7 +76,7 @@ struct FileRun {
     std::vector<std::string> outputs{first, second};
     if (ctx.opt.listing) outputs.push_back(listingName);
     if (ctx.opt.wav) outputs.push_back(wavName);
-    if (!ctx.opt.gen_header) outputs.push_back(setup::kSetupName);
+    if (!ctx.opt.genHeader) outputs.push_back(setup::kSetupName);
     for (const std::string& output : outputs)
       if (!allows(output, nullptr)) return false;
     return true;
@@ -88,13 +88,13 @@ struct FileRun {
     listingEnded = true;
     ctx.reader.setLineObserver(nullptr);
     listingOk = listing->finish(pageNames(ctx.out));
-    if (!listingOk) ctx.diag.print("Error Writing Output [%s]\n", listingName.c_str());
+    if (!listingOk) ctx.msg.print("Error Writing Output [%s]\n", listingName.c_str());
     return listingOk;
   }
 
   bool putInPlace(const std::string& output) {
     if (!ctx.files.commit(output)) {
-      ctx.diag.print("Error Writing Output [%s]\n", output.c_str());
+      ctx.msg.print("Error Writing Output [%s]\n", output.c_str());
       return false;
     }
     guard.placed(output, source);
@@ -137,17 +137,17 @@ int compile(FileRun& f, int messagesBefore) {
   FileContext& ctx = f.ctx;
   reader::Reader& r = ctx.reader;
   if (!r.open(f.source)) {
-    ctx.diag.print("Error Opening %s\n", f.source.c_str());
+    ctx.msg.print("Error Opening %s\n", f.source.c_str());
     return 0;
   }
   r.ClearPushback();
   r.ReadNextLine();
   if (r.AtEOF()) {
-    ctx.diag.trace("File [%s] Empty\n", r.inputName().c_str());
+    ctx.msg.trace("File [%s] Empty\n", r.inputName().c_str());
     return 1;
   }
   if (!ctx.out.openFirstPage(f.first)) {
-    ctx.diag.print("Error Opening Output [%s]\n", f.first.c_str());
+    ctx.msg.print("Error Opening Output [%s]\n", f.first.c_str());
     return 0;
   }
   observers::LabelChecks labels(ctx.reader);
@@ -157,11 +157,11 @@ int compile(FileRun& f, int messagesBefore) {
   if (ctx.opt.listing) {
     auto file = ctx.files.openWrite(f.listingName);
     if (!file) {
-      ctx.diag.print("Error Opening Output [%s]\n", f.listingName.c_str());
+      ctx.msg.print("Error Opening Output [%s]\n", f.listingName.c_str());
       ctx.out.finish();
       return 0;
     }
-    f.listing = std::make_unique<observers::Listing>(std::move(file), f.source, ctx.opt.BankNumber);
+    f.listing = std::make_unique<observers::Listing>(std::move(file), f.source, ctx.opt.bankNumber);
     ctx.out.addObserver(f.listing.get());
     r.setLineObserver(f.listing.get());
     f.listing->line(r);  // the first line was read before the listing began
@@ -171,22 +171,22 @@ int compile(FileRun& f, int messagesBefore) {
     ctx.out.finish();  // reports a write error as before; the page is dropped with the file
     return 0;
   };
-  if (ctx.opt.gen_header) ctx.out.OutputHeader();
+  if (ctx.opt.genHeader) ctx.out.OutputHeader();
   if (!reader::ProcessSections(ctx)) {
-    ctx.diag.print("Error Processing File [%s]\n", r.inputName().c_str());
+    ctx.msg.print("Error Processing File [%s]\n", r.inputName().c_str());
     return failed();
   }
   if (f.listing) f.listing->beginTables();
   writeTables(ctx);
-  labels.report(ctx.diag);
+  labels.report(ctx.run.diag);
   const observers::PlayChecks plays(ctx);
-  plays.report(ctx.diag);
-  if (ctx.opt.werror && ctx.diag.errors() + ctx.diag.warnings() > messagesBefore) return failed();
+  plays.report(ctx.run.diag);
+  if (ctx.opt.werror && ctx.run.diag.errors() + ctx.run.diag.warnings() > messagesBefore) return failed();
   if (ctx.opt.stats)
-    sizes.report(ctx.diag, f.source, pageNames(ctx.out), ctx.opt.BankNumber, plays.lengths());
+    sizes.report(ctx.run.diag, f.source, pageNames(ctx.out), ctx.opt.bankNumber, plays.lengths());
   bool pagesOk = ctx.out.finish();
   if (!f.endListing() || !pagesOk) return 0;
-  return ctx.opt.gen_header || setup::Gen(ctx, ctx.opt.BankNumber) ? 1 : 0;
+  return ctx.opt.genHeader || setup::Gen(ctx, ctx.opt.bankNumber) ? 1 : 0;
 }
 
 }  // namespace
@@ -220,15 +220,17 @@ int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
 
 namespace {
 
+// The version, as CMakeLists.txt gives it.
+constexpr const char* kVersion = SONABRIX_VERSION;
+
 void disclaimer(RunContext& run) {
-  if (!run.opt.show_disclaimer) return;
   run.diag.print(
       "sonabrix - convert mml file to pce playable data\n"
-      "Version 2.4.2 Alpha - internal use only.\n"
+      "Version %s - internal use only.\n"
       "Copyright (c) 2026 the sonabrix developers, MIT licence.\n"
       "Free software: use it, share it, change it; see LICENSE.\n"
-      "Thanks to our first tester for many hours of listening.\n");
-  run.opt.show_disclaimer = 0;
+      "Thanks to our first tester for many hours of listening.\n",
+      kVersion);
 }
 
 void checkHeader(Options& opt, const std::string& text) {
@@ -318,17 +320,17 @@ bool option(RunContext& run, const std::string& word, bool apply) {
   Options ignored;
   Options& o = apply ? opt : ignored;
   if (word == "-v") {
-    o.verbose = 1;
+    o.verbose = true;
   } else if (word == "-s") {
-    o.verbose = 0;
-    o.silent = 1;
+    o.verbose = false;
+    o.silent = true;
   } else if (word.rfind("-h", 0) == 0) {
-    o.gen_header = 1;
+    o.genHeader = true;
     checkHeader(o, word.substr(2));
   } else if (word.rfind("-b", 0) == 0) {
     // A bad number ended the run before any file (badBanks).
-    bankNumber(word.substr(2), o.BankNumber);
-    if (apply) run.diag.print("Changing to bank %d\n", o.BankNumber);
+    bankNumber(word.substr(2), o.bankNumber);
+    if (apply) run.diag.print("Changing to bank %d\n", o.bankNumber);
   } else if (word == "--locations") {
     o.locations = true;
   } else if (word == "--listing") {
@@ -378,8 +380,6 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
                    const FileDone& done) {
   RunContext run(fs, out);
   Options& opt = run.opt;
-  opt.verbose = 0;
-  opt.BankNumber = 9;
   if (words.empty()) {
     run.diag.print("Useage: sonabrix <file>\n");
     return 1;
@@ -389,7 +389,7 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
       if (word == "--help")
         printHelp(run);
       else
-        run.diag.print("sonabrix 2.4.2 Alpha\n");
+        run.diag.print("sonabrix %s\n", kVersion);
       return 0;
     }
   }
@@ -410,6 +410,7 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
   int status = 0;
   std::size_t k = 0;
   int errorsBefore = 0, warningsBefore = 0;
+  bool bannerDue = true;
   try {
     for (; k < words.size(); ++k) {
       const std::string& word = words[k];
@@ -418,7 +419,10 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
         continue;
       }
       if (option(run, word, true)) continue;
-      if (!opt.silent) disclaimer(run);
+      if (!opt.silent && bannerDue) {
+        disclaimer(run);
+        bannerDue = false;
+      }
       errorsBefore = run.diag.errors();
       warningsBefore = run.diag.warnings();
       const bool compiled = ProcessFile(run, guard, word);

@@ -15,11 +15,11 @@ bool skipBlanks(reader::Reader& r, int& c) {
 }
 
 void WarnWrittenAs(FileContext& ctx, int value, int written) {
-  ctx.diag.warning("Warning: Value %d Is Written As $%02X\n", value, written & 0xFF);
+  ctx.msg.warning("Warning: Value %d Is Written As $%02X\n", value, written & 0xFF);
 }
 
 void WarnWrittenAsWord(FileContext& ctx, int value, int written) {
-  ctx.diag.warning("Warning: Value %d Is Written As $%04X\n", value, written & 0xFFFF);
+  ctx.msg.warning("Warning: Value %d Is Written As $%04X\n", value, written & 0xFFFF);
 }
 
 void CheckWord(FileContext& ctx, int value) {
@@ -38,29 +38,29 @@ int GenerateNumber(FileContext& ctx, const KindInfo& kind) {
 
 int ParseInstrumentLine(FileContext& ctx, const KindInfo& kind, AddRecord add) {
   reader::HeaderTokens tokens;
-  if (!reader::ParseHeaderLine(ctx.reader, ctx.diag, kind.keyword, tokens)) return 0;
+  if (!reader::ParseHeaderLine(ctx.reader, ctx.msg, kind.keyword, tokens)) return 0;
   add(ctx, tokens.name, tokens.number);
   if (kind.lineSays)
-    ctx.diag.trace(kind.lineSays, tokens.name ? tokens.name->c_str() : "(null)", tokens.number);
+    ctx.msg.trace(kind.lineSays, tokens.name ? tokens.name->c_str() : "(null)", tokens.number);
   return 1;
 }
 
 int ProcessBlock(FileContext& ctx, const KindInfo& kind, AddRecord add, DataLine data) {
   reader::Reader& r = ctx.reader;
-  if (kind.progressAlways || !ctx.diag.silent()) {
-    ctx.diag.print("%s", kind.progress);
+  if (kind.progressAlways || !ctx.msg.silent()) {
+    ctx.msg.print("%s", kind.progress);
     r.dumpLine();
   }
   if (!ParseInstrumentLine(ctx, kind, add)) {
-    ctx.diag.errorLine("%s", kind.headerFailure);
+    ctx.msg.errorLine("%s", kind.headerFailure);
     return 0;
   }
   for (;;) {
     r.ReadNextLine();
     if (reader::isDirective(r) != reader::kDataLine) return 1;
-    if (kind.echoData && ctx.diag.verbose()) r.dumpLine();
+    if (kind.echoData && ctx.msg.verbose()) r.dumpLine();
     if (!data(ctx)) {
-      ctx.diag.errorLine("%s", kind.dataFailure);
+      ctx.msg.errorLine("%s", kind.dataFailure);
       return 0;
     }
   }
@@ -68,45 +68,45 @@ int ProcessBlock(FileContext& ctx, const KindInfo& kind, AddRecord add, DataLine
 
 int ProcessEnvelope(FileContext& ctx) {
   reader::Reader& r = ctx.reader;
-  if (!ctx.diag.silent()) {
-    ctx.diag.print("Processing Envelope Section:");
+  if (!ctx.msg.silent()) {
+    ctx.msg.print("Processing Envelope Section:");
     r.dumpLine();
   }
   r.ReadNextLine();
   if (r.AtEOF()) {
-    if (!ctx.diag.silent()) ctx.diag.trace("Envelope: Hit EOF\n");
+    if (!ctx.msg.silent()) ctx.msg.trace("Envelope: Hit EOF\n");
     return 1;
   }
   while (!r.AtEOF()) {
     if (reader::isFrequency(r)) {
-      if (ctx.diag.verbose()) {
-        ctx.diag.print("Frequency Line\n");
+      if (ctx.msg.verbose()) {
+        ctx.msg.print("Frequency Line\n");
         r.dumpLine();
       }
       if (!ProcessFreq(ctx)) {
-        ctx.diag.errorLine("Error Processing Frequency Data\n");
+        ctx.msg.errorLine("Error Processing Frequency Data\n");
         return 0;
       }
     } else if (reader::isModu(r)) {
-      if (ctx.diag.verbose()) {
-        ctx.diag.print("Modulation Line\n");
+      if (ctx.msg.verbose()) {
+        ctx.msg.print("Modulation Line\n");
         r.dumpLine();
       }
       if (!ProcessModu(ctx)) {
-        ctx.diag.errorLine("Error Processing Modulation Data\n");
+        ctx.msg.errorLine("Error Processing Modulation Data\n");
         return 0;
       }
     } else if (reader::isPitch(r)) {
-      if (ctx.diag.verbose()) {
-        ctx.diag.print("Pitch Line\n");
+      if (ctx.msg.verbose()) {
+        ctx.msg.print("Pitch Line\n");
         r.dumpLine();
       }
       if (!ProcessPitchBlock(ctx)) {
-        ctx.diag.errorLine("Error Processing Pitch Data\n");
+        ctx.msg.errorLine("Error Processing Pitch Data\n");
         return 0;
       }
     } else {
-      ctx.diag.warningLine("Unrecognized Envelope Section:");
+      ctx.msg.warningLine("Unrecognized Envelope Section:");
       r.dumpLine();
     }
     int code = reader::isDirective(r);

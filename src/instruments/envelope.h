@@ -81,13 +81,13 @@ void ReadValueList(FileContext& ctx, ValueList list, Store store) {
       int value = r.GetIntValue();
       if (list.count >= list.max) {
         if (!list.tooManyReported) {
-          ctx.diag.warning("%s", list.tooMany);
+          ctx.msg.warning("%s", list.tooMany);
           list.tooManyReported = true;
         }
         r.ClearPushback();
         return;  // the rest of the line is dropped
       }
-      ctx.diag.trace("%d ", value);
+      ctx.msg.trace("%d ", value);
       store(value);
       ++list.count;
       c = r.NextInputChar();
@@ -98,7 +98,7 @@ void ReadValueList(FileContext& ctx, ValueList list, Store store) {
       }
       continue;
     }
-    ctx.diag.warning("Illegal Character %c : Ignoring\n", c);
+    ctx.msg.warning("Illegal Character %c : Ignoring\n", c);
     c = r.NextInputChar();
   }
 }

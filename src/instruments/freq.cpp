@@ -31,7 +31,7 @@ bool nextNonBlank(reader::Reader& r, int& c) {
 bool readValue(FileContext& ctx, int c, bool signAllowed, int& value) {
   bool starts = reader::isDigit(c) || (signAllowed && (c == '+' || c == '-'));
   if (!starts) {
-    ctx.diag.warning("Missing Frequency Release Value (%c)\n", c);
+    ctx.msg.warning("Missing Frequency Release Value (%c)\n", c);
     ctx.reader.ReplaceInputChar(c);
     return false;
   }
@@ -52,7 +52,7 @@ void lowHigh(Emitter& out, int value) {
 
 int AddFreq(FileContext& ctx, const std::optional<std::string>& name, int number) {
   Freq freq = NewRecord<Freq>(ctx, kFreq, name, number);
-  ctx.diag.trace("Adding Frequency %d [%s]\n", freq.number, freq.name.c_str());
+  ctx.msg.trace("Adding Frequency %d [%s]\n", freq.number, freq.name.c_str());
   ctx.inst.freqs.push_back(std::move(freq));
   return 1;
 }
@@ -61,7 +61,7 @@ int ProcessFreq(FileContext& ctx) { return ProcessBlock(ctx, kFreq, AddFreq, Pro
 
 int addFreqLevel(FileContext& ctx, int level) {
   if (ctx.inst.freqs.empty()) {
-    ctx.diag.error("Error: No Frequency To Add Data To!\n");
+    ctx.msg.error("Error: No Frequency To Add Data To!\n");
     return 0;
   }
   auto& levels = ctx.inst.freqs.back().levels;
@@ -74,7 +74,7 @@ int addFreqLevel(FileContext& ctx, int level) {
 
 int addFreqDecay(FileContext& ctx, int time, int rate) {
   if (ctx.inst.freqs.empty()) {
-    ctx.diag.error("Error: No Frequency To Add Data To!\n");
+    ctx.msg.error("Error: No Frequency To Add Data To!\n");
     return 0;
   }
   auto& levels = ctx.inst.freqs.back().levels;
@@ -92,24 +92,24 @@ int ProcessFreqRel(FileContext& ctx) {
   if (!readValue(ctx, c, true, value)) return 0;
   Freq& freq = ctx.inst.freqs.back();
   if (freq.hasRelease) {
-    ctx.diag.error("Multiple Releases Not Allowed\n");
+    ctx.msg.error("Multiple Releases Not Allowed\n");
     return 0;
   }
   CheckWord(ctx, value);
   freq.release = value;
   freq.hasRelease = true;
-  ctx.diag.trace("Added release value %d\n", value);
+  ctx.msg.trace("Added release value %d\n", value);
   return 1;
 }
 
 int ProcessFreqLevel(FileContext& ctx) {
-  ctx.diag.trace("Processing Frequency Level\n");
+  ctx.msg.trace("Processing Frequency Level\n");
   int c = 0, value = 0;
   if (!nextNonBlank(ctx.reader, c)) return 0;
   if (!readValue(ctx, c, true, value)) return 0;
   CheckWord(ctx, value);
   addFreqLevel(ctx, value);
-  ctx.diag.trace("Added Freq Level %d\n", value);
+  ctx.msg.trace("Added Freq Level %d\n", value);
   return 1;
 }
 
@@ -128,26 +128,26 @@ int ProcessFreqDecay(FileContext& ctx) {
     WarnWrittenAs(ctx, time, written);
   CheckWord(ctx, rate);
   addFreqDecay(ctx, time, rate);
-  ctx.diag.trace("Added Freq Decay Time = %d, Rate = %d\n", time, rate);
+  ctx.msg.trace("Added Freq Decay Time = %d, Rate = %d\n", time, rate);
   return 1;
 }
 
 int ProcessFreqData(FileContext& ctx) {
   if (ctx.inst.freqs.empty()) {
-    ctx.diag.errorLine("%s", kFreq.noRecord);
+    ctx.msg.errorLine("%s", kFreq.noRecord);
     return 0;
   }
   reader::Reader& r = ctx.reader;
   int c = r.NextInputChar();
   while (c != 0 && c != -1) {
     if (!skipBlanks(r, c)) break;
-    ctx.diag.trace("Pre-Switch: ch = %c\n", c);
+    ctx.msg.trace("Pre-Switch: ch = %c\n", c);
     r.markCommand();
     switch (c) {
       case 'R': case 'r': ProcessFreqRel(ctx); break;
       case 'L': case 'l': ProcessFreqLevel(ctx); break;
       case 'D': case 'd': ProcessFreqDecay(ctx); break;
-      default: ctx.diag.warning("Unrecognized Frequency Character (%c)\n", c); break;
+      default: ctx.msg.warning("Unrecognized Frequency Character (%c)\n", c); break;
     }
     c = r.NextInputChar();
   }

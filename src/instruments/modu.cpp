@@ -53,7 +53,7 @@ constexpr Family kPitch{{".PITCH", "Processing Pitch Section:", true, false,
 
 int add(FileContext& ctx, const Family& f, const std::optional<std::string>& name, int number) {
   Modu record = NewRecord<Modu>(ctx, f.kind, name, number);
-  ctx.diag.trace(f.addTrace, record.number, record.name.c_str());
+  ctx.msg.trace(f.addTrace, record.number, record.name.c_str());
   (ctx.inst.*f.list).push_back(std::move(record));
   return 1;
 }
@@ -61,7 +61,7 @@ int add(FileContext& ctx, const Family& f, const std::optional<std::string>& nam
 int data(FileContext& ctx, const Family& f) {
   auto& list = ctx.inst.*f.list;
   if (list.empty()) {
-    ctx.diag.errorLine("%s", f.kind.noRecord);
+    ctx.msg.errorLine("%s", f.kind.noRecord);
     return 0;
   }
   Modu& record = list.back();

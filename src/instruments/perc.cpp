@@ -32,11 +32,11 @@ void store(FileContext& ctx, int code) {
   int entry = perc.currentEntry;
   int& count = perc.itemCounts[static_cast<std::size_t>(entry)];
   if (count >= kItemsMax) {
-    ctx.diag.warning("Drum Table Entry %d Full\n", entry);
+    ctx.msg.warning("Drum Table Entry %d Full\n", entry);
     return;
   }
   perc.items[static_cast<std::size_t>(entry)][static_cast<std::size_t>(count)] = code;
-  ctx.diag.trace("Envelope %d[%d]: Value %x\n", entry, count, static_cast<unsigned>(code));
+  ctx.msg.trace("Envelope %d[%d]: Value %x\n", entry, count, static_cast<unsigned>(code));
   ++count;
 }
 
@@ -62,7 +62,7 @@ void numericItem(FileContext& ctx, Numeric kind) {
   switch (kind) {
     case Numeric::Tone:
       if (value > 4095) {
-        ctx.diag.warning("Drum Tone Out Of Range: %d. Truncating to 12 bits\n", value);
+        ctx.msg.warning("Drum Tone Out Of Range: %d. Truncating to 12 bits\n", value);
         value %= 4096;
       }
       code = 0xB000 + value;
@@ -90,7 +90,7 @@ void panItem(FileContext& ctx) {
   r.ReplaceInputChar(c);
   int left = r.GetIntValue();
   if (left < 0 || left > 15) {
-    ctx.diag.warning("Pan Left out of range. Forcing to 15\n");
+    ctx.msg.warning("Pan Left out of range. Forcing to 15\n");
     left = 15;
   }
   c = r.NextInputChar();
@@ -99,7 +99,7 @@ void panItem(FileContext& ctx) {
     return;
   }
   if (c != ',') {
-    ctx.diag.warning("Bad Pan Value: No Comma!\n");
+    ctx.msg.warning("Bad Pan Value: No Comma!\n");
     r.ReplaceInputChar(c);
   }
   c = r.NextInputChar();
@@ -110,10 +110,10 @@ void panItem(FileContext& ctx) {
   r.ReplaceInputChar(c);
   int right = r.GetIntValue();
   if (right < 0 || right > 15) {
-    ctx.diag.warning("Pan Right out of range. Forcing to 15\n");
+    ctx.msg.warning("Pan Right out of range. Forcing to 15\n");
     right = 15;
   }
-  ctx.diag.trace("Drum Pan: %d, %d\n", left, right);
+  ctx.msg.trace("Drum Pan: %d, %d\n", left, right);
   AddDrumPan(ctx, left, right);
 }
 
@@ -121,11 +121,11 @@ void panItem(FileContext& ctx) {
 
 int AddPerc(FileContext& ctx, const std::optional<std::string>& name, int number) {
   if (ctx.inst.DrumTable) {
-    ctx.diag.errorLine("Error: Already Have Drum Table!\n");
+    ctx.msg.errorLine("Error: Already Have Drum Table!\n");
     return 0;
   }
   Perc perc = NewRecord<Perc>(ctx, kPerc, name, number);
-  ctx.diag.trace("Added Drum Table.\n");
+  ctx.msg.trace("Added Drum Table.\n");
   ctx.inst.DrumTable = std::move(perc);
   return 1;
 }
@@ -144,7 +144,7 @@ int getDrumNote(FileContext& ctx) {
   c = r.NextInputChar();
   if (c == ':') return entry;
   if (c == 0 || c == -1) {
-    ctx.diag.warning("Error :Missing ':'\n");
+    ctx.msg.warning("Error :Missing ':'\n");
     return entry;
   }
   if (c == '+' || c == '#') {
@@ -152,13 +152,13 @@ int getDrumNote(FileContext& ctx) {
   } else if (c == '-') {
     entry = (entry + kEntries - 1) % kEntries;
   } else {
-    ctx.diag.warning("Error :Missing ':'\n");
+    ctx.msg.warning("Error :Missing ':'\n");
     return entry;
   }
   // After the accidental only ':' or the line's end close the note quietly.
   c = r.NextInputChar();
   if (c != ':' && c != 0) {
-    ctx.diag.warning("Error :Missing ':'\n");
+    ctx.msg.warning("Error :Missing ':'\n");
     r.ReplaceInputChar(c);
   }
   return entry;
@@ -171,28 +171,28 @@ int AddDrumPan(FileContext& ctx, int left, int right) {
 
 int ProcessPercData(FileContext& ctx) {
   if (!ctx.inst.DrumTable) {
-    ctx.diag.errorLine("%s", kPerc.noRecord);
+    ctx.msg.errorLine("%s", kPerc.noRecord);
     return 0;
   }
   reader::Reader& r = ctx.reader;
   Perc& perc = *ctx.inst.DrumTable;
   int c = r.NextInputChar();
   if (!skipBlanks(r, c)) return 1;
-  ctx.diag.trace("Pre-Switch: ch = %c\n", c);
+  ctx.msg.trace("Pre-Switch: ch = %c\n", c);
   r.ReplaceInputChar(c);
   int entry = getDrumNote(ctx);
-  ctx.diag.trace("Drum Note Is %d\n", entry);
+  ctx.msg.trace("Drum Note Is %d\n", entry);
   if (entry < 0) {
     entry = perc.highestEntry + 1;
     if (entry > kEntries - 1) {
-      ctx.diag.errorLine("Error: Too many drums!\n");
+      ctx.msg.errorLine("Error: Too many drums!\n");
       return 0;
     }
   }
   if (entry > perc.highestEntry) perc.highestEntry = entry;
   perc.currentEntry = entry;
   if (perc.itemCounts[static_cast<std::size_t>(entry)] > 0) {
-    ctx.diag.errorLine("Error: Drum Note already in use!\n");
+    ctx.msg.errorLine("Error: Drum Note already in use!\n");
     return 0;
   }
   c = r.NextInputChar();
@@ -205,7 +205,7 @@ int ProcessPercData(FileContext& ctx) {
       case 'P': case 'p': panItem(ctx); break;
       case 'T': case 't': numericItem(ctx, Numeric::Tone); break;
       case 'W': case 'w': numericItem(ctx, Numeric::Wave); break;
-      default: ctx.diag.warning("Unrecognized Percussion Character (%c)\n", c); break;
+      default: ctx.msg.warning("Unrecognized Percussion Character (%c)\n", c); break;
     }
     c = r.NextInputChar();
   }

@@ -22,14 +22,14 @@ constexpr KindInfo kWave{".WAVE",
 
 int AddWave(FileContext& ctx, const std::optional<std::string>& name, int number) {
   Wave wave = NewRecord<Wave>(ctx, kWave, name, number);
-  ctx.diag.trace("Adding Wave %d [%s]\n", wave.number, wave.name.c_str());
+  ctx.msg.trace("Adding Wave %d [%s]\n", wave.number, wave.name.c_str());
   ctx.inst.waves.push_back(std::move(wave));
   return 1;
 }
 
 int ProcessWaveData(FileContext& ctx) {
   if (ctx.inst.waves.empty()) {
-    ctx.diag.errorLine("%s", kWave.noRecord);
+    ctx.msg.errorLine("%s", kWave.noRecord);
     return 0;
   }
   Wave& wave = ctx.inst.waves.back();
@@ -37,7 +37,7 @@ int ProcessWaveData(FileContext& ctx) {
                 [&](int value) {
                   int stored = value & 31;  // the value modulo 32
                   if (stored != value)
-                    ctx.diag.warning("Wave Data Out Of Range (%d): Truncating to %d\n", value,
+                    ctx.msg.warning("Wave Data Out Of Range (%d): Truncating to %d\n", value,
                                      stored);
                   wave.data[static_cast<std::size_t>(wave.count)] = stored;
                 });

@@ -56,7 +56,7 @@ void run(FileContext& ctx, const Command& cmd, int selector) {
   if (cmd.select != Select::Letter) r.ReplaceInputChar(selector);
   int value = r.GetIntValue();
   if (value < cmd.low || value > cmd.high) {
-    ctx.diag.warning("%s\n", cmd.bad);
+    ctx.msg.warning("%s\n", cmd.bad);
     value = cmd.forced;
   }
   switch (cmd.write) {
@@ -64,11 +64,11 @@ void run(FileContext& ctx, const Command& cmd, int selector) {
       SetMode(ctx, value);  // traces and checks the channel itself
       return;
     case Write::TimeBase:
-      ctx.diag.trace(cmd.trace, value);
+      ctx.msg.trace(cmd.trace, value);
       SetTimeBase(ctx, value);
       return;
     case Write::Byte:
-      ctx.diag.trace(cmd.trace, value);
+      ctx.msg.trace(cmd.trace, value);
       recordChoice(ctx, cmd.byte, value);
       ctx.out.OutputByteCode(cmd.byte);
       ctx.out.OutputByteCode(value);
@@ -90,7 +90,7 @@ void family(FileContext& ctx, const std::array<Command, N>& commands, const char
     }
   }
   if (sub && sub(ctx, selector)) return;
-  ctx.diag.warning(unknown, song::CurrentChannelNo(ctx), song::CurrentChannelName(ctx),
+  ctx.msg.warning(unknown, song::CurrentChannelNo(ctx), song::CurrentChannelName(ctx),
                    selector);
 }
 

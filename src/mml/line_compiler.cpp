@@ -27,36 +27,36 @@ constexpr NoteBytes kNotes[7] = {
 const char* rest(const reader::Reader& r) { return r.line() + r.InputBufferPosition; }
 
 void traceChar(FileContext& ctx, const char* fmt, int c) {
-  if (ctx.diag.verbose()) ctx.diag.print(fmt, c, c);
+  if (ctx.msg.verbose()) ctx.msg.print(fmt, c, c);
 }
 
 void compileNote(FileContext& ctx) {
   reader::Reader& r = ctx.reader;
   int note = GetNote(ctx);
   int ticks = GetLength(ctx);
-  if (ticks == 0) ctx.diag.warning("Invalid Length?\n");
-  if (ctx.diag.verbose()) {
-    ctx.diag.print("Note %.2x, Ticks %d\n", note, ticks);
-    ctx.diag.print("bufer[%s] @ %d of %d\n", rest(r), r.InputBufferPosition, r.InputBufferNRead);
-    ctx.diag.print("Note Length: %d\n", ticks);
+  if (ticks == 0) ctx.msg.warning("Invalid Length?\n");
+  if (ctx.msg.verbose()) {
+    ctx.msg.print("Note %.2x, Ticks %d\n", note, ticks);
+    ctx.msg.print("bufer[%s] @ %d of %d\n", rest(r), r.InputBufferPosition, r.InputBufferNRead);
+    ctx.msg.print("Note Length: %d\n", ticks);
   }
   AddNoteToChannel(ctx, note, ticks);
 }
 
 void compileRest(FileContext& ctx) {
   int ticks = GetLength(ctx);
-  ctx.diag.trace("Rest: %.2x, %d\n", 0, ticks);
-  if (ticks == 0) ctx.diag.warning("Invalid Length?\n");
+  ctx.msg.trace("Rest: %.2x, %d\n", 0, ticks);
+  if (ticks == 0) ctx.msg.warning("Invalid Length?\n");
   AddNoteToChannel(ctx, 0x00, ticks);
 }
 
 void compileOctave(FileContext& ctx) {
   int n = ctx.reader.GetIntValue();
   if (n < 1 || n > 7) {
-    ctx.diag.error("Error: Octave %d: Out Of Range [1-7]\n", n);
+    ctx.msg.error("Error: Octave %d: Out Of Range [1-7]\n", n);
     return;
   }
-  ctx.diag.trace("Octave %d\n", n);
+  ctx.msg.trace("Octave %d\n", n);
   SetOctave(ctx, n);
 }
 
@@ -64,30 +64,30 @@ void compilePanning(FileContext& ctx) {
   reader::Reader& r = ctx.reader;
   int left = r.GetIntValue();
   if (left < 0 || left > 15) {
-    ctx.diag.warning("Pan Left out of range. Forcing to 15\n");
+    ctx.msg.warning("Pan Left out of range. Forcing to 15\n");
     left = 15;
   }
   int c = r.NextInputChar();
   if (c != ',') {
-    ctx.diag.warning("Bad Pan Value: No Comma!\n");
+    ctx.msg.warning("Bad Pan Value: No Comma!\n");
     r.ReplaceInputChar(c);
   }
   int right = r.GetIntValue();
   if (right < 0 || right > 15) {
-    ctx.diag.warning("Pan Right out of range. Forcing to 15\n");
+    ctx.msg.warning("Pan Right out of range. Forcing to 15\n");
     right = 15;
   }
-  ctx.diag.trace("Pan: %d, %d\n", left, right);
+  ctx.msg.trace("Pan: %d, %d\n", left, right);
   SetPanning(ctx, left, right);
 }
 
 void compileRatio(FileContext& ctx) {
   int q = ctx.reader.GetIntValue();
   if (q < 1 || q > 8) {
-    ctx.diag.warning("On/Off ratio (Q): Invalid Value. Forcing to 8\n");
+    ctx.msg.warning("On/Off ratio (Q): Invalid Value. Forcing to 8\n");
     q = 8;
   }
-  ctx.diag.trace("On/Off Ratio %d/8\n", q);
+  ctx.msg.trace("On/Off Ratio %d/8\n", q);
   ctx.out.OutputByteCode(bytecode::kOnOffRatio);
   ctx.out.OutputByteCode(q);
 }
@@ -95,24 +95,24 @@ void compileRatio(FileContext& ctx) {
 void compileTempo(FileContext& ctx, bool inSubTrack) {
   int t = ctx.reader.GetIntValue();
   if (inSubTrack) {
-    ctx.diag.error("Error: Tempos Not Allowed In Sub-Tracks\n");
+    ctx.msg.error("Error: Tempos Not Allowed In Sub-Tracks\n");
     return;
   }
   if (t < 35 || t > 255) {
-    ctx.diag.error("Error: Tempo %d: Out Of Range [35-255]\n", t);
+    ctx.msg.error("Error: Tempo %d: Out Of Range [35-255]\n", t);
     return;
   }
-  ctx.diag.trace("Tempo %d\n", t);
+  ctx.msg.trace("Tempo %d\n", t);
   SetTempo(ctx, t);
 }
 
 void compileVolume(FileContext& ctx) {
   int v = ctx.reader.GetIntValue();
   if (v < 0 || v > 31) {
-    ctx.diag.error("Error: Volume %d: Out Of Range [0-31]\n", v);
+    ctx.msg.error("Error: Volume %d: Out Of Range [0-31]\n", v);
     return;
   }
-  ctx.diag.trace("Volume %d\n", v);
+  ctx.msg.trace("Volume %d\n", v);
   ctx.out.OutputByteCode(bytecode::kVolume);
   ctx.out.OutputByteCode(v);
 }
@@ -120,10 +120,10 @@ void compileVolume(FileContext& ctx) {
 void compileRepeat(FileContext& ctx) {
   int n = ctx.reader.GetIntValue();
   if (n < 0 || n > 255) {
-    ctx.diag.warning("Invalid repeat count: forcing to 2\n");
+    ctx.msg.warning("Invalid repeat count: forcing to 2\n");
     n = 2;
   }
-  ctx.diag.trace("Repeat: %d times\n", n);
+  ctx.msg.trace("Repeat: %d times\n", n);
   ctx.record(Step::RepeatStart, n);
   ctx.out.OutputByteCode(bytecode::kRepeatStart);
   ctx.out.OutputByteCode(n);
@@ -131,7 +131,7 @@ void compileRepeat(FileContext& ctx) {
 
 // A command without operand: its trace, then its byte.
 void simple(FileContext& ctx, const char* trace, int byte) {
-  ctx.diag.trace("%s\n", trace);
+  ctx.msg.trace("%s\n", trace);
   ctx.out.OutputByteCode(byte);
 }
 
@@ -152,7 +152,7 @@ int GetNote(FileContext& ctx) {
 int GetLength(FileContext& ctx) {
   reader::Reader& r = ctx.reader;
   int c = r.NextInputChar();
-  if (ctx.diag.verbose()) ctx.diag.print("Length (%c)[%s]\n", c, rest(r));
+  if (ctx.msg.verbose()) ctx.msg.print("Length (%c)[%s]\n", c, rest(r));
   const song::Track* t = ctx.song.CurrentTrack;
   const song::Channel* channel = song::CurrentChannel(ctx);
   int base;
@@ -160,11 +160,11 @@ int GetLength(FileContext& ctx) {
     r.ReplaceInputChar(c);
     int n = r.GetIntValue();
     if (!t) {
-      ctx.diag.error("Error: Bad Track Pointer\n");
+      ctx.msg.error("Error: Bad Track Pointer\n");
       return 0;
     }
     if (!channel) {
-      ctx.diag.error("GetLength: Error Getting Channel Pointer\n");
+      ctx.msg.error("GetLength: Error Getting Channel Pointer\n");
       return 0;
     }
     // A length of 0 lasts 0 ticks; it is reported by the caller.
@@ -172,11 +172,11 @@ int GetLength(FileContext& ctx) {
   } else {
     r.ReplaceInputChar(c);
     if (!t) {
-      ctx.diag.error("GetLength: Error Getting Track Pointer\n");
+      ctx.msg.error("GetLength: Error Getting Track Pointer\n");
       return 0;
     }
     if (!channel) {
-      ctx.diag.error("GetLength: Error Getting Channel Pointer (%d)\n", t->currentChannel);
+      ctx.msg.error("GetLength: Error Getting Channel Pointer (%d)\n", t->currentChannel);
       return 0;
     }
     base = channel->defaultLength;
@@ -190,9 +190,9 @@ int GetLength(FileContext& ctx) {
     c = r.NextInputChar();
   }
   r.ReplaceInputChar(c);
-  if (ctx.diag.verbose()) {
-    ctx.diag.print("Length (%c)[%s]\n", c, rest(r));
-    ctx.diag.print("Ticks: %d\n", ticks);
+  if (ctx.msg.verbose()) {
+    ctx.msg.print("Length (%c)[%s]\n", c, rest(r));
+    ctx.msg.print("Ticks: %d\n", ticks);
   }
   return ticks;
 }
@@ -200,17 +200,17 @@ int GetLength(FileContext& ctx) {
 int SetDefaultLength(FileContext& ctx, int ticks) {
   song::Track* t = ctx.song.CurrentTrack;
   if (!t) {
-    ctx.diag.error("SetDefaultLength: Error Getting Track Pointer\n");
+    ctx.msg.error("SetDefaultLength: Error Getting Track Pointer\n");
     return 0;
   }
   song::Channel* c = song::CurrentChannel(ctx);
   if (!c) {
-    ctx.diag.error("SetDefaultLength: Error Getting Channel Pointer\n");
+    ctx.msg.error("SetDefaultLength: Error Getting Channel Pointer\n");
     return 0;
   }
   c->defaultLength = ticks;
   if (!t->channels[0]) {
-    ctx.diag.error("SetDefaultLength: Error Getting Channel Pointer\n");
+    ctx.msg.error("SetDefaultLength: Error Getting Channel Pointer\n");
     return 0;
   }
   t->channels[0]->defaultLength = ticks;
@@ -224,9 +224,9 @@ int ProcessMMLLine(FileContext& ctx) {
   while (c != 0 && c != -1) {
     while (c != -1 && reader::isWS(c)) c = r.NextInputChar();
     r.markCommand();
-    if (ctx.diag.verbose()) {
-      ctx.diag.print("At (%c)[%s]\n", c, rest(r));
-      ctx.diag.print("*mmlChar = %c (%d)\n", c, c);
+    if (ctx.msg.verbose()) {
+      ctx.msg.print("At (%c)[%s]\n", c, rest(r));
+      ctx.msg.print("*mmlChar = %c (%d)\n", c, c);
     }
     switch (c) {
       case 0:
@@ -243,7 +243,7 @@ int ProcessMMLLine(FileContext& ctx) {
         break;
       case 'L': case 'l': {
         int ticks = GetLength(ctx);
-        ctx.diag.trace("Setting Default Length To %d (Ticks)\n", ticks);
+        ctx.msg.trace("Setting Default Length To %d (Ticks)\n", ticks);
         SetDefaultLength(ctx, ticks);
         break;
       }
@@ -278,19 +278,19 @@ int ProcessMMLLine(FileContext& ctx) {
         song::AddCallToChannel(ctx);
         break;
       case '/':
-        ctx.diag.trace("Start Jump\n");
+        ctx.msg.trace("Start Jump\n");
         song::AddJumpToChannel(ctx);
         break;
       case '@': ProcessValueChange(ctx); break;
       case '^': ProcessExtensions(ctx); break;
       default:
-        ctx.diag.warning("Channel %d [%s]: Ignoring %c (%d)\n", song::CurrentChannelNo(ctx),
+        ctx.msg.warning("Channel %d [%s]: Ignoring %c (%d)\n", song::CurrentChannelNo(ctx),
                          song::CurrentChannelName(ctx), c, c);
         break;
     }
     c = r.NextInputChar();
-    if (ctx.diag.verbose()) {
-      ctx.diag.print("buffer[%s] @ %d of %d\n", rest(r), r.InputBufferPosition,
+    if (ctx.msg.verbose()) {
+      ctx.msg.print("buffer[%s] @ %d of %d\n", rest(r), r.InputBufferPosition,
                      r.InputBufferNRead);
       traceChar(ctx, "-mmlChar = %c (%d)\n", c);
     }

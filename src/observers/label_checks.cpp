@@ -53,13 +53,13 @@ void LabelChecks::report(Diag& diag) const {
   // What no source line caused is reported without a location.
   auto at = [](const Finding& f) { return f.at.line > 0 ? &f.at : nullptr; };
   for (const Finding& f : duplicates_)
-    diag.warningAt(at(f), false, "Warning: Label [%s] Defined More Than Once\n", f.name.c_str());
+    diag.warningAt(at(f), "Warning: Label [%s] Defined More Than Once\n", f.name.c_str());
   for (const Finding& f : references_)
     if (!definitions_.count(f.name))
-      diag.warningAt(at(f), false, "Warning: Reference To Undefined Label [%s]\n",
+      diag.warningAt(at(f), "Warning: Reference To Undefined Label [%s]\n",
                      f.name.c_str());
   for (const Finding& f : invalid_)
-    diag.warningAt(at(f), false, "Warning: Label [%s] Is Not A Valid Assembler Name\n",
+    diag.warningAt(at(f), "Warning: Label [%s] Is Not A Valid Assembler Name\n",
                    f.name.c_str());
 }
 

@@ -376,7 +376,7 @@ void PlayChecks::checkRepeats(const StreamRecord& record) {
 }
 
 void PlayChecks::report(Diag& diag) const {
-  for (const Finding& f : findings_) diag.warningAt(&f.at, false, "%s", f.text.c_str());
+  for (const Finding& f : findings_) diag.warningAt(&f.at, "%s", f.text.c_str());
 }
 
 }  // namespace sonabrix::observers

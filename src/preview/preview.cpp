@@ -73,7 +73,7 @@ int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::strin
   const std::string& prefix = ctx.out.prefix();
   auto track = FindTrack(image, prefix, ctx.opt.wavTrack);
   if (!track) {
-    ctx.diag.print("Preview: No Track %d\n", ctx.opt.wavTrack);
+    ctx.msg.print("Preview: No Track %d\n", ctx.opt.wavTrack);
     return 0;
   }
   const double seconds =
@@ -82,7 +82,7 @@ int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::strin
   const std::int64_t frames = PreviewFrames(image, *track, prefix, maxFrames);
   auto file = ctx.files.openWrite(wavName);
   if (!file) {
-    ctx.diag.print("Error Opening Output [%s]\n", wavName.c_str());
+    ctx.msg.print("Error Opening Output [%s]\n", wavName.c_str());
     return 0;
   }
   std::string buf = WavHeader(frames);
@@ -99,7 +99,7 @@ int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::strin
   ok = rendered && (buf.empty() || file->write(buf.data(), buf.size()));
   ok = file->close() && ok;
   if (!ok) {
-    ctx.diag.print("Error Writing Output [%s]\n", wavName.c_str());
+    ctx.msg.print("Error Writing Output [%s]\n", wavName.c_str());
     return 0;
   }
   return 1;

@@ -24,12 +24,12 @@ std::optional<std::string> getHeaderName(const Reader& r, int& pos) {
   return std::string(r.line() + start, static_cast<std::size_t>(pos - start));
 }
 
-bool ParseHeaderLine(const Reader& r, Diag& diag, const char* keyword, HeaderTokens& out) {
+bool ParseHeaderLine(const Reader& r, Messages& msg, const char* keyword, HeaderTokens& out) {
   out = HeaderTokens{};
   int pos = skipWS(r.line());
   std::size_t length = std::strlen(keyword);
   if (strncasecmp(r.line() + pos, keyword, length) != 0) {
-    diag.errorLine("Token Mismatch! (expecting %s, got %s)\n", keyword, r.line() + pos);
+    msg.errorLine("Token Mismatch! (expecting %s, got %s)\n", keyword, r.line() + pos);
     return false;
   }
   pos += static_cast<int>(length);

@@ -22,6 +22,6 @@ std::optional<std::string> getHeaderName(const Reader& r, int& pos);
 
 // Reads the current line as a header with the given keyword. False, after
 // "Token Mismatch! ...", when the keyword does not stand at the start.
-bool ParseHeaderLine(const Reader& r, Diag& diag, const char* keyword, HeaderTokens& out);
+bool ParseHeaderLine(const Reader& r, Messages& msg, const char* keyword, HeaderTokens& out);
 
 }  // namespace sonabrix::reader

@@ -17,7 +17,7 @@ int skipWS(const char* text) {
   return n;
 }
 
-Reader::Reader(FileSystem& fs, Diag& diag) : fs_(fs), diag_(diag) {}
+Reader::Reader(FileSystem& fs, Diag& diag) : fs_(fs), msg_(diag, *this) {}
 Reader::~Reader() = default;
 
 bool Reader::refill(Stream& s) {
@@ -25,7 +25,7 @@ bool Reader::refill(Stream& s) {
   long got = s.file->read(s.buf.get(), kBlock);
   if (got < 0) {
     // Taken for the end, the song would lose its rest without a word.
-    diag_.print("Error Reading [%s]\n", s.name.c_str());
+    msg_.print("Error Reading [%s]\n", s.name.c_str());
     throw FileFailed{};
   }
   if (got == 0) {
@@ -84,7 +84,7 @@ void Reader::warnLostRest() {
   lastFF_.reset();
   for (int k = InputBufferPosition; k < InputBufferNRead; ++k) {
     if (isWS(static_cast<signed char>(InputBuffer[k]))) continue;
-    diag_.warningAt(&at, false, "Warning: Byte $FF Ends The Line\n");
+    msg_.run().warningAt(&at, "Warning: Byte $FF Ends The Line\n");
     return;
   }
 }
@@ -165,7 +165,7 @@ void Reader::ReadNextLine() {
     // The rest of a longer physical line is read as a line of its own.
     if (current_->colOffset > 0 && !current_->longWarned) {
       current_->longWarned = true;
-      diag_.warningLine("Warning: Line Longer Than 255 Characters Is Read As Several Lines\n");
+      msg_.warningLine("Warning: Line Longer Than 255 Characters Is Read As Several Lines\n");
     }
     if (InputBuffer[first] == '.' && strncasecmp(InputBuffer + first, ".INCLUDE", 8) == 0) {
       int k = first + 8;
@@ -173,12 +173,12 @@ void Reader::ReadNextLine() {
       if (InputBuffer[k] == '"') {
         swapFile(InputBuffer + k + 1);
       } else {
-        diag_.errorLine("Missing \". Ignoring .include directive\n");
+        msg_.errorLine("Missing \". Ignoring .include directive\n");
         ++includeFailures_;
       }
       continue;
     }
-    if (diag_.verbose()) dumpLine();
+    if (msg_.verbose()) dumpLine();
     if (lineObserver_) lineObserver_->line(*this);
     return;
   }
@@ -190,18 +190,18 @@ void Reader::swapFile(const char* text) {
   if (close) {
     name.assign(text, static_cast<std::size_t>(close - text));
   } else {
-    diag_.errorLine("Missing Closing Quote\n");
+    msg_.errorLine("Missing Closing Quote\n");
     name.assign(text);
   }
   if (static_cast<int>(suspended_.size()) + 1 > kMaxSuspended) {
-    diag_.errorLine("Include Stack Overflow\n");
-    diag_.print("Ignoring include file [%s]\n", name.c_str());
+    msg_.errorLine("Include Stack Overflow\n");
+    msg_.print("Ignoring include file [%s]\n", name.c_str());
     ++includeFailures_;
     return;
   }
   if (static_cast<int>(included_.size()) >= kMaxIncludes) {
-    diag_.errorLine("Error: Too Many Includes (%d)\n", kMaxIncludes);
-    diag_.print("Ignoring include file [%s]\n", name.c_str());
+    msg_.errorLine("Error: Too Many Includes (%d)\n", kMaxIncludes);
+    msg_.print("Ignoring include file [%s]\n", name.c_str());
     ++includeFailures_;
     return;
   }
@@ -216,7 +216,7 @@ void Reader::swapFile(const char* text) {
     }
   }
   if (!file) {
-    diag_.errorLine("Error Opening [%s]\n", name.c_str());
+    msg_.errorLine("Error Opening [%s]\n", name.c_str());
     ++includeFailures_;
     return;
   }
@@ -236,9 +236,9 @@ int Reader::restoreFile() {
 }
 
 void Reader::dumpLine() {
-  diag_.raw("[");
-  diag_.raw(InputBuffer);
-  diag_.raw("]\n");
+  msg_.raw("[");
+  msg_.raw(InputBuffer);
+  msg_.raw("]\n");
 }
 
 int Reader::GetIntValue() {

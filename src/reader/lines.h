@@ -137,7 +137,7 @@ class Reader final : public LocationSource {
   int restoreFile();
 
   FileSystem& fs_;
-  Diag& diag_;
+  Messages msg_;  // located where this reader stands
   std::unique_ptr<Stream> current_;
   std::vector<std::unique_ptr<Stream>> suspended_;  // the include stack
   std::string inputName_;

@@ -10,8 +10,8 @@ namespace sonabrix::reader {
 
 namespace {
 void traceSection(FileContext& ctx, const char* what) {
-  if (!ctx.diag.verbose()) return;
-  ctx.diag.print("%s\n", what);
+  if (!ctx.msg.verbose()) return;
+  ctx.msg.print("%s\n", what);
   ctx.reader.dumpLine();
 }
 }  // namespace
@@ -23,35 +23,35 @@ int ProcessSections(FileContext& ctx) {
     if (isTrack(r)) {
       traceSection(ctx, "Track Line");
       if (!song::ProcessTrack(ctx)) {
-        ctx.diag.errorLine("Error Parsing Track Section\n");
+        ctx.msg.errorLine("Error Parsing Track Section\n");
         result = 0;
       }
     } else if (isSubTrack(r)) {
       traceSection(ctx, "SubTrack Line");
       if (!song::ProcessSubTrack(ctx)) {
-        ctx.diag.errorLine("Error Parsing SubTrack Section\n");
+        ctx.msg.errorLine("Error Parsing SubTrack Section\n");
         result = 0;
       }
     } else if (isWave(r)) {
       traceSection(ctx, "Wave Line");
       if (!instruments::ProcessWave(ctx)) {
-        ctx.diag.errorLine("Error Processing Wave Data\n");
+        ctx.msg.errorLine("Error Processing Wave Data\n");
         result = 0;
       }
     } else if (isPercussion(r)) {
       traceSection(ctx, "Percussion Line");
       if (!instruments::ProcessPerc(ctx)) {
-        ctx.diag.errorLine("Error Processing Percussion Data\n");
+        ctx.msg.errorLine("Error Processing Percussion Data\n");
         result = 0;
       }
     } else if (isEnvelope(r)) {
       traceSection(ctx, "Envelope Line");
       if (!instruments::ProcessEnvelope(ctx)) {
-        ctx.diag.errorLine("Error Parsing Envelope Data\n");
+        ctx.msg.errorLine("Error Parsing Envelope Data\n");
         result = 0;
       }
     } else {
-      ctx.diag.errorLine("Missing Section Marker : Ignoring line\n");
+      ctx.msg.errorLine("Missing Section Marker : Ignoring line\n");
       r.ReadNextLine();
       result = 0;
     }

@@ -103,13 +103,12 @@ void genRegisterTable(std::string& f, bool present, const char* hyphens, const c
 }
 
 void genSetTempo(std::string& f, FileContext& ctx) {
-  ctx.theTempo = 0;
   if (ctx.song.MMLTracks.empty()) return;
-  ctx.theTempo = song::TempoRule(ctx, "genSetTempo: Tempo Is %d\n");
-  if (ctx.theTempo == 0) return;
+  const int theTempo = song::TempoRule(ctx, "genSetTempo: Tempo Is %d\n");
+  if (theTempo == 0) return;
   callHead(f, k20, "; Set Tempo ", "\tlda\t#10\n");
   char line[32];
-  std::snprintf(line, sizeof line, "\tlda\t#%d\n", ctx.theTempo & 0xFF);
+  std::snprintf(line, sizeof line, "\tlda\t#%d\n", theTempo & 0xFF);
   f += line;
   f += "\tsta\t<_al\n\tjsr\tpsg_bios\n\n";
 }
@@ -167,13 +166,13 @@ bool Gen(FileContext& ctx, int bank) {
   // Nothing of the file is worked out (no tempo, no traces) when it cannot be opened.
   auto file = ctx.files.openWrite(kSetupName);
   if (!file) {
-    ctx.diag.print("Error Opening sngInit.c\n");
+    ctx.msg.print("Error Opening sngInit.c\n");
     return false;
   }
   std::string text = GenText(ctx, bank);
   bool ok = file->write(text.data(), text.size());
   ok = file->close() && ok;
-  if (!ok) ctx.diag.print("Error Writing Output [%s]\n", kSetupName);
+  if (!ok) ctx.msg.print("Error Writing Output [%s]\n", kSetupName);
   return ok;
 }
 

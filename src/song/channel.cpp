@@ -44,16 +44,16 @@ Channel* CurrentChannel(FileContext& ctx) {
 int AddChannel(FileContext& ctx, const std::optional<std::string>& name, int number) {
   Song& s = ctx.song;
   if (s.MMLTracks.empty()) {
-    ctx.diag.error("Error: No Tracks Ready\n");
+    ctx.msg.error("Error: No Tracks Ready\n");
     return 0;
   }
   Track* t = s.CurrentTrack;
   if (!t) {
-    ctx.diag.error("Error: No Track Selected\n");
+    ctx.msg.error("Error: No Track Selected\n");
     return 0;
   }
   if (number < 0 || number > 6) {
-    ctx.diag.error("Error: Bad Channel Number\n");
+    ctx.msg.error("Error: Bad Channel Number\n");
     return 0;
   }
   if (number > 0 && t->dataStarted == 0) {
@@ -65,7 +65,7 @@ int AddChannel(FileContext& ctx, const std::optional<std::string>& name, int num
     // A second channel 0 block after anything of the track was written would
     // write channel 0's label twice: refuse it like any duplicate.
     if (number > 0 || t->dataStarted) {
-      ctx.diag.errorLine("Error: Channel Already Exists. (%d)\n", number);
+      ctx.msg.errorLine("Error: Channel Already Exists. (%d)\n", number);
       return 0;
     }
     return 1;
@@ -81,12 +81,12 @@ int AddChannel(FileContext& ctx, const std::optional<std::string>& name, int num
 
 int ParseChannelLine(FileContext& ctx) {
   reader::HeaderTokens tokens;
-  if (!reader::ParseHeaderLine(ctx.reader, ctx.diag, ".CHANNEL", tokens)) return 0;
+  if (!reader::ParseHeaderLine(ctx.reader, ctx.msg, ".CHANNEL", tokens)) return 0;
   if (tokens.number < 0 || tokens.number > 6) {
-    ctx.diag.errorLine("Error: Channel Number Out Of Range\n");
+    ctx.msg.errorLine("Error: Channel Number Out Of Range\n");
     return 0;
   }
-  ctx.diag.trace("Adding Channel [%s] %d\n", tokens.name ? tokens.name->c_str() : "(null)",
+  ctx.msg.trace("Adding Channel [%s] %d\n", tokens.name ? tokens.name->c_str() : "(null)",
                  tokens.number);
   return AddChannel(ctx, tokens.name, tokens.number);
 }
@@ -94,12 +94,12 @@ int ParseChannelLine(FileContext& ctx) {
 int PrintChannel0(FileContext& ctx) {
   Track* t = ctx.song.CurrentTrack;
   if (!t) {
-    ctx.diag.error("Error: No Track Selected\n");
+    ctx.msg.error("Error: No Track Selected\n");
     return 0;
   }
   const Channel* c0 = t->channels[0].get();
   if (!c0) {
-    ctx.diag.error("Error: No Channel 0\n");
+    ctx.msg.error("Error: No Channel 0\n");
     return 0;
   }
   Emitter& out = ctx.out;
@@ -129,10 +129,10 @@ void endChannel(FileContext& ctx) {
   const char* trackName = t ? t->name.c_str() : "(null)";
   int number = CurrentChannelNo(ctx);
   if (number == 0) {
-    ctx.diag.trace("Adding Channel 0 Return (%s}\n", trackName);
+    ctx.msg.trace("Adding Channel 0 Return (%s}\n", trackName);
     ctx.out.OutputByteCode(bytecode::kReturn);
   }
-  ctx.diag.trace("Adding Channel %d End (%s}\n", number, trackName);
+  ctx.msg.trace("Adding Channel %d End (%s}\n", number, trackName);
   ctx.out.OutputByteCode(bytecode::kEnd);
   ctx.streams.end();
 }
@@ -147,8 +147,8 @@ int ProcessDataLines(FileContext& ctx, std::optional<Emitter::Scope>& stream) {
     } else if (isMacroLine(ctx)) {
       if (CurrentChannelNo(ctx) == 0) {
         const char* trackName = ctx.song.CurrentTrack->name.c_str();
-        ctx.diag.trace("Adding Channel 0 Return (%s}\n", trackName);
-        ctx.diag.trace("Macro: Ending Channel Data (%s)\n", trackName);
+        ctx.msg.trace("Adding Channel 0 Return (%s}\n", trackName);
+        ctx.msg.trace("Macro: Ending Channel Data (%s)\n", trackName);
         ctx.out.OutputByteCode(bytecode::kReturn);
         ctx.out.OutputByteCode(bytecode::kEnd);
         // What follows has no label until the macro line is accepted.
@@ -169,16 +169,16 @@ int ProcessDataLines(FileContext& ctx, std::optional<Emitter::Scope>& stream) {
 
 int ProcessChannels(FileContext& ctx) {
   reader::Reader& r = ctx.reader;
-  if (!ctx.diag.silent()) {
-    ctx.diag.print("Processing Channel Section: ");
+  if (!ctx.msg.silent()) {
+    ctx.msg.print("Processing Channel Section: ");
     r.dumpLine();
   }
   if (!ParseChannelLine(ctx)) {
-    ctx.diag.errorLine("Error Parsing Track Line\n");
+    ctx.msg.errorLine("Error Parsing Track Line\n");
     return 0;
   }
-  if (!ctx.diag.silent())
-    ctx.diag.trace("Channel Section: Name [%s] No (%d)\n", CurrentChannelName(ctx),
+  if (!ctx.msg.silent())
+    ctx.msg.trace("Channel Section: Name [%s] No (%d)\n", CurrentChannelName(ctx),
                    CurrentChannelNo(ctx));
   r.ReadNextLine();
   Track* t = ctx.song.CurrentTrack;
@@ -205,7 +205,7 @@ int ProcessChannels(FileContext& ctx) {
     endChannel(ctx);
     return 1;
   }
-  if (ctx.diag.verbose()) r.dumpLine();
+  if (ctx.msg.verbose()) r.dumpLine();
   return ProcessDataLines(ctx, stream);
 }
 

@@ -15,14 +15,14 @@ constexpr int kNameMax = 31;
 // Traces show list nodes by their place in the list, so that output never
 // depends on memory addresses.
 void traceNode(FileContext& ctx, const char* fmt, const Macro* node) {
-  if (!ctx.diag.verbose()) return;
+  if (!ctx.msg.verbose()) return;
   char text[32];
   if (node)
     std::snprintf(text, sizeof text, "0x%zx",
                   static_cast<std::size_t>(node - ctx.song.macros.data()) + 1);
   else
     std::snprintf(text, sizeof text, "(nil)");
-  ctx.diag.print(fmt, text);
+  ctx.msg.print(fmt, text);
 }
 
 // Collects a run of name characters starting with c. False when a 32nd
@@ -67,10 +67,10 @@ const Macro* addMacro(FileContext& ctx, const std::string& name) {
   ctx.song.macroIndex.emplace(name, ctx.song.macros.size());
   ctx.song.macros.push_back(Macro{name});
   const Macro* node = &ctx.song.macros.back();
-  if (ctx.diag.verbose()) {
+  if (ctx.msg.verbose()) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%zx", ctx.song.macros.size());
-    ctx.diag.print("AddMac: Name At %s [%s]\n", text, name.c_str());
+    ctx.msg.print("AddMac: Name At %s [%s]\n", text, name.c_str());
   }
   return node;
 }
@@ -80,40 +80,40 @@ int processMacroLine(FileContext& ctx, std::optional<Emitter::Scope>& stream) {
   int c = r.NextInputChar();
   while (c != -1 && reader::isWS(c)) c = r.NextInputChar();
   if (c == 0 || c == -1) return 0;
-  ctx.diag.trace("PML: ch = %d (%c)\n", c, c);
+  ctx.msg.trace("PML: ch = %d (%c)\n", c, c);
   std::string name;
   if (!collectName(r, c, name)) {
-    ctx.diag.error("Macro Name Too Long\n");
+    ctx.msg.error("Macro Name Too Long\n");
     return 0;
   }
-  ctx.diag.trace("PML:work->[%s]\n", name.c_str());
-  ctx.diag.trace("ch = %c (%d)\n", c, c);
+  ctx.msg.trace("PML:work->[%s]\n", name.c_str());
+  ctx.msg.trace("ch = %c (%d)\n", c, c);
   if (c != '=') {
-    ctx.diag.error("Error In Macro Line\n");
+    ctx.msg.error("Error In Macro Line\n");
     return 0;
   }
   if (name.empty()) {
-    ctx.diag.error("Error: Empty Macro Name\n");
+    ctx.msg.error("Error: Empty Macro Name\n");
     return 0;
   }
   if (!ctx.song.CurrentTrack || CurrentChannelNo(ctx) != 0) {
-    ctx.diag.errorLine("Error: Macros must be in Channel 0\n");
+    ctx.msg.errorLine("Error: Macros must be in Channel 0\n");
     return 0;
   }
   const Macro* found = findMacro(ctx, name);
   traceNode(ctx, "PML: FindMacro returned %s\n", found);
   if (found) {
-    ctx.diag.errorLine("Macro %s already defined! (ignoring)\n", name.c_str());
+    ctx.msg.errorLine("Macro %s already defined! (ignoring)\n", name.c_str());
     return 0;
   }
-  ctx.diag.trace("Adding Macro [%s]\n", name.c_str());
+  ctx.msg.trace("Adding Macro [%s]\n", name.c_str());
   const Macro* node = addMacro(ctx, name);
   traceNode(ctx, "PML: addMacro returned %s\n", node);
   stream.emplace(ctx.out, Owner{Owner::Macro, ctx.song.CurrentTrack->name, name});
   ctx.out.OutputLabelCR(name);
   ctx.streams.begin(name, CurrentTrackIndex(ctx), -1, true);
   mml::ProcessMMLLine(ctx);
-  ctx.diag.trace("PML:Post\n");
+  ctx.msg.trace("PML:Post\n");
   return 1;
 }
 
@@ -126,11 +126,11 @@ bool readReference(FileContext& ctx, char closing, const char* tooLong, const ch
   int c = r.NextInputChar();
   if (c == 0 || c == -1) return false;
   if (!collectName(r, c, name)) {
-    ctx.diag.error("%s", tooLong);
+    ctx.msg.error("%s", tooLong);
     return false;
   }
   if (c != closing) {
-    ctx.diag.error("%s", missing);
+    ctx.msg.error("%s", missing);
     return false;
   }
   return true;
@@ -143,11 +143,11 @@ int AddCallToChannel(FileContext& ctx) {
   if (!readReference(ctx, ')', "Error: Macro Name Too Long\n", "Macro Call Missing ')'\n", name))
     return 0;
   if (name.empty()) {
-    ctx.diag.error("Error: Empty Macro Name\n");
+    ctx.msg.error("Error: Empty Macro Name\n");
     return 0;
   }
   if (!findMacro(ctx, name)) {
-    ctx.diag.error("Can't Locate Macro [%s]\n", name.c_str());
+    ctx.msg.error("Can't Locate Macro [%s]\n", name.c_str());
     return 0;
   }
   ctx.record(Step::Call, 0, 0, name);

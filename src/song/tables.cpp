@@ -15,18 +15,17 @@ int TempoRule(FileContext& ctx, const char* traceFormat) {
     for (const auto& channel : track->channels) {
       if (!channel) continue;
       if (channel->tempo != 0) tempo = channel->tempo;
-      ctx.diag.trace(traceFormat, tempo);
+      ctx.msg.trace(traceFormat, tempo);
     }
   }
   return tempo;
 }
 
 void DumpTempo(FileContext& ctx) {
-  ctx.theTempo = 0;
   if (ctx.song.MMLTracks.empty()) return;
-  ctx.theTempo = TempoRule(ctx, "dumpTempo: Tempo Is %d\n");
+  const int theTempo = TempoRule(ctx, "dumpTempo: Tempo Is %d\n");
   char rest[32];
-  std::snprintf(rest, sizeof rest, "\t\t\t=\t\t$%.4x\n", ctx.theTempo);
+  std::snprintf(rest, sizeof rest, "\t\t\t=\t\t$%.4x\n", theTempo);
   const Emitter::Scope table(ctx.out, {Owner::Table, "", "TEMPO"}, &kNoSourceLine);
   ctx.out.Equate("TEMPO", rest);
 }
@@ -34,7 +33,7 @@ void DumpTempo(FileContext& ctx) {
 void DumpChannelEntries(FileContext& ctx, const Track& track) {
   Emitter& out = ctx.out;
   if (track.name.empty()) {
-    ctx.diag.print("Parser Error: Track Name Missing!\n");
+    ctx.msg.print("Parser Error: Track Name Missing!\n");
     return;
   }
   const Emitter::Scope entry(out, {Owner::Table, "track", track.name}, &track.where);
@@ -52,7 +51,7 @@ void DumpChannelEntries(FileContext& ctx, const Track& track) {
 
 void DumpTrackEntry(FileContext& ctx, const Track& track) {
   if (track.name.empty()) {
-    ctx.diag.print("Parser Error: Track Name Missing!\n");
+    ctx.msg.print("Parser Error: Track Name Missing!\n");
     return;
   }
   const Emitter::Scope entry(ctx.out, &track.where);

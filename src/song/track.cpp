@@ -54,36 +54,36 @@ int add(FileContext& ctx, const Kind& kind, const std::optional<std::string>& na
   track->number = number;
   track->isSubTrack = kind.isSubTrack;
   track->where = HeaderLocation(ctx);
-  ctx.diag.trace(kind.trace, track->number, track->name.c_str());
+  ctx.msg.trace(kind.trace, track->number, track->name.c_str());
   Song& s = ctx.song;
   bool hadTrack = !s.MMLTracks.empty();
   s.MMLTracks.push_back(std::move(track));
   s.CurrentTrack = s.MMLTracks.back().get();
   AddChannel(ctx, std::nullopt, 0);
-  if (hadTrack) ctx.diag.progress("Added Default Channel 0! (2)\n");
+  if (hadTrack) ctx.msg.progress("Added Default Channel 0! (2)\n");
   return 1;
 }
 
 int parse(FileContext& ctx, const Kind& kind) {
   reader::HeaderTokens tokens;
-  if (!reader::ParseHeaderLine(ctx.reader, ctx.diag, kind.keyword, tokens)) return 0;
+  if (!reader::ParseHeaderLine(ctx.reader, ctx.msg, kind.keyword, tokens)) return 0;
   add(ctx, kind, tokens.name, tokens.number);
   return 1;
 }
 
 int process(FileContext& ctx, const Kind& kind) {
-  if (!ctx.diag.silent()) {
-    ctx.diag.print("%s", kind.progress);
+  if (!ctx.msg.silent()) {
+    ctx.msg.print("%s", kind.progress);
     ctx.reader.dumpLine();
   }
   if (!parse(ctx, kind)) {
-    ctx.diag.errorLine("%s", kind.headerFailure);
+    ctx.msg.errorLine("%s", kind.headerFailure);
     return 0;
   }
   ctx.reader.ReadNextLine();
   while (reader::isDirective(ctx.reader) == reader::kChannel) {
     if (!ProcessChannels(ctx)) {
-      ctx.diag.errorLine("Error Processing Channel Data\n");
+      ctx.msg.errorLine("Error Processing Channel Data\n");
       return 0;
     }
   }

@@ -23,8 +23,8 @@ struct ReadSong {
   int result = 0;
 
   explicit ReadSong(const std::string& text, bool verbose = false, bool silent = true) {
-    run.opt.verbose = verbose ? 1 : 0;
-    run.opt.silent = silent ? 1 : 0;
+    run.opt.verbose = verbose;
+    run.opt.silent = silent;
     fs.inputs["song.mml"] = text;
     ctx = std::make_unique<FileContext>(run);
     ctx->reader.open("song.mml");

@@ -138,7 +138,7 @@ std::vector<TrackLengths> LengthsOf(const std::string& song) {
   MemoryFileSystem fs;
   StringSink sink;
   RunContext run(fs, sink);
-  run.opt.silent = 1;
+  run.opt.silent = true;
   fs.inputs["song.mml"] = song;
   FileContext ctx(run);
   ctx.reader.open("song.mml");

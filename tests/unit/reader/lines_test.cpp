@@ -94,7 +94,7 @@ TEST_F(ReaderTest, DeliversMeaningfulLines) {
 }
 
 TEST_F(ReaderTest, VerboseEchoesEveryDeliveredLine) {
-  opt.verbose = 1;
+  opt.verbose = true;
   fs.inputs["song.mml"] = "; note\nA b\n.INCLUDE \"inc\"\nC\n";
   fs.inputs["inc"] = "\nI\n";
   EXPECT_EQ((Lines{"A b", "I", "C"}), deliver());
