@@ -38,6 +38,14 @@ struct Location {
   std::int64_t column = 0;
 };
 
+// A place in a source that only views the file's name: cheap to hand around,
+// valid while the name it views stays.
+struct SourcePoint {
+  std::string_view file;
+  std::int64_t line = 0;
+  std::int64_t column = 0;
+};
+
 // The reader tells where it stands; wholeLine asks for column 1.
 class LocationSource {
  public:

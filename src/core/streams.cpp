@@ -17,8 +17,8 @@ void StreamRecord::begin(std::string label, int track, int channel, bool returns
   open_ = true;
 }
 
-void StreamRecord::add(Step step, std::string_view file, std::int64_t line, std::int64_t column, int value,
-                       int ticks, std::string_view name) {
+void StreamRecord::add(Step step, const SourcePoint& at, int value, int ticks,
+                       std::string_view name) {
   if (!open_) return;  // nothing reaches bytes written after a stream's end
   // Files change only at includes: the last one is nearly always the one.
   std::vector<StreamEvent>& events = streams_.back().events;
@@ -33,9 +33,9 @@ void StreamRecord::add(Step step, std::string_view file, std::int64_t line, std:
     }
     value = labels_.back().place = static_cast<int>(labelPlaces_++);
   }
-  if (files_.empty() || files_.back() != file) files_.emplace_back(file);
-  StreamEvent e{step, value, ticks, order_++, -1, static_cast<int>(files_.size()) - 1, line,
-                column};
+  if (files_.empty() || files_.back() != at.file) files_.emplace_back(at.file);
+  StreamEvent e{step,  value, ticks, order_++, -1, static_cast<int>(files_.size()) - 1,
+                at.line, at.column};
   if (step == Step::Call || step == Step::Jump) {
     e.name = static_cast<int>(names_.size());
     names_.emplace_back(name);
@@ -52,8 +52,8 @@ Location StreamRecord::where(const StreamEvent& e) const {
   return {files_[static_cast<std::size_t>(e.file)], e.line, e.column};
 }
 
-void StreamRecord::select(Choice kind, int number, const Location& at) {
-  selections_.push_back({kind, number, at, order_++});
+void StreamRecord::select(Choice kind, int number, const SourcePoint& at) {
+  selections_.push_back({kind, number, Location{std::string(at.file), at.line, at.column}, order_++});
 }
 
 }  // namespace sonabrix

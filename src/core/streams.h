@@ -66,9 +66,11 @@ class StreamRecord {
   void begin(std::string label, int track, int channel, bool returns);
   // The stream's end bytes were written.
   void end() { open_ = false; }
-  void add(Step step, std::string_view file, std::int64_t line, std::int64_t column, int value = 0, int ticks = 0,
+  // A step of the open stream, where its command stands.
+  void add(Step step, const SourcePoint& at, int value = 0, int ticks = 0,
            std::string_view name = {});
-  void select(Choice kind, int number, const Location& at);
+  // An instrument chosen by its number.
+  void select(Choice kind, int number, const SourcePoint& at);
 
   const std::vector<Stream>& streams() const { return streams_; }
   const std::vector<Selection>& selections() const { return selections_; }

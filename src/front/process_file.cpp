@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "front/file_names.h"
+#include "front/sections.h"
 #include "instruments/freq.h"
 #include "instruments/modu.h"
 #include "instruments/perc.h"
@@ -20,28 +21,29 @@
 #include "observers/play_checks.h"
 #include "observers/size_report.h"
 #include "preview/preview.h"
-#include "reader/sections.h"
 #include "setup/gen.h"
 #include "song/tables.h"
-#include "song/track.h"
 
 namespace sonabrix::front {
 
 namespace {
 
+// The tables after the source, in their fixed order.
 void writeTables(FileContext& ctx) {
-  instruments::DumpWaves(ctx);
-  instruments::DumpPitch(ctx);
-  instruments::DumpFreqInfo(ctx);
-  instruments::DumpModu(ctx);
-  instruments::DumpPerc(ctx);
-  instruments::DumpPitchIndex(ctx);
-  instruments::dumpFreqIndex(ctx);
-  instruments::DumpModuIndex(ctx);
-  instruments::DumpPercIndex(ctx);
-  song::DumpTempo(ctx);
-  instruments::DumpWaveTab(ctx);
-  song::DumpTables(ctx);
+  const instruments::Instruments& inst = ctx.inst;
+  Emitter& out = ctx.out;
+  instruments::DumpWaves(inst, out);
+  instruments::DumpPitch(inst, out);
+  instruments::DumpFreqInfo(inst, out);
+  instruments::DumpModu(inst, out);
+  instruments::DumpPerc(inst, out);
+  instruments::DumpPitchIndex(inst, out);
+  instruments::DumpFreqIndex(inst, out);
+  instruments::DumpModuIndex(inst, out);
+  instruments::DumpPercIndex(inst, out);
+  song::DumpTempo(ctx.song, out, ctx.run.diag);
+  instruments::DumpWaveTab(inst, out);
+  song::DumpTables(ctx.song, out, ctx.run.diag);
 }
 
 // Names of the pages written for the file.
@@ -52,18 +54,21 @@ std::vector<std::string> pageNames(const Emitter& out) {
 }
 
 // One source file's run: its outputs' names, the checks that none replaces
-// what it must not, and the listing, which is kept also when the file fails.
-// Outputs are opened through ctx.files and stay temporary files until end().
+// what it must not, and the observers of what it writes; the listing is kept
+// also when the file fails. Outputs are opened through ctx.files and stay
+// temporary files until end().
 struct FileRun {
   FileRun(FileContext& c, OutputGuard& g, const std::string& s)
       : ctx(c), guard(g), source(s), first(OutputFileName(s)),
         second(BesideFirstPage(first, "2.asm")), listingName(BesideFirstPage(first, ".lst")),
-        wavName(BesideFirstPage(first, ".wav")) {}
+        wavName(BesideFirstPage(first, ".wav")), labels(c.reader) {}
 
   FileContext& ctx;
   OutputGuard& guard;
   const std::string& source;
   const std::string first, second, listingName, wavName;
+  observers::LabelChecks labels;
+  observers::SizeReport sizes;
   std::unique_ptr<observers::Listing> listing;
   bool listingEnded = false, listingOk = true;
 
@@ -82,19 +87,38 @@ struct FileRun {
     return true;
   }
 
+  // Sets the observers of the pages to watch: the label checks, the size
+  // report and the listing; false (after the message) when the listing
+  // cannot be opened.
+  bool watch() {
+    ctx.out.addObserver(&labels);
+    if (ctx.opt.stats) ctx.out.addObserver(&sizes);
+    if (!ctx.opt.listing) return true;
+    auto file = ctx.files.openWrite(listingName);
+    if (!file) {
+      ctx.run.diag.print("Error Opening Output [%s]\n", listingName.c_str());
+      return false;
+    }
+    listing = std::make_unique<observers::Listing>(std::move(file), source, ctx.opt.bankNumber);
+    ctx.out.addObserver(listing.get());
+    ctx.reader.setLineObserver(listing.get());
+    listing->line(ctx.reader);  // the first line was read before the listing began
+    return true;
+  }
+
   // Ends the listing; false (after the message) on a write error.
   bool endListing() {
     if (!listing || listingEnded) return listingOk;
     listingEnded = true;
     ctx.reader.setLineObserver(nullptr);
     listingOk = listing->finish(pageNames(ctx.out));
-    if (!listingOk) ctx.msg.print("Error Writing Output [%s]\n", listingName.c_str());
+    if (!listingOk) ctx.run.diag.print("Error Writing Output [%s]\n", listingName.c_str());
     return listingOk;
   }
 
   bool putInPlace(const std::string& output) {
     if (!ctx.files.commit(output)) {
-      ctx.msg.print("Error Writing Output [%s]\n", output.c_str());
+      ctx.run.diag.print("Error Writing Output [%s]\n", output.c_str());
       return false;
     }
     guard.placed(output, source);
@@ -132,61 +156,70 @@ struct FileRun {
   }
 };
 
+// The song's pages: the song header under -h, the sections, then the
+// tables; false (after the message) when a section failed.
+bool writePages(FileRun& f) {
+  FileContext& ctx = f.ctx;
+  if (ctx.opt.genHeader) ctx.out.OutputHeader();
+  if (!ProcessSections(ctx)) {
+    ctx.run.diag.print("Error Processing File [%s]\n", ctx.reader.inputName().c_str());
+    return false;
+  }
+  if (f.listing) f.listing->beginTables();
+  writeTables(ctx);
+  return true;
+}
+
+// The checks at the end of the file print their warnings; with --werror,
+// false when the file printed any error or warning (messagesBefore: how many
+// the run had printed before it).
+bool checkSong(FileRun& f, const observers::PlayChecks& plays, int messagesBefore) {
+  Diag& diag = f.ctx.run.diag;
+  f.labels.report(diag);
+  plays.report(diag);
+  return !f.ctx.opt.werror || diag.errors() + diag.warnings() <= messagesBefore;
+}
+
+// Closes the pages and the listing and writes sngInit.c (not under -h);
+// false when one of them failed.
+bool finishOutputs(FileRun& f) {
+  FileContext& ctx = f.ctx;
+  const bool pagesOk = ctx.out.finish();
+  if (!f.endListing() || !pagesOk) return false;
+  return ctx.opt.genHeader ||
+         setup::Gen(ctx.files, {ctx.song, ctx.inst, ctx.out, ctx.opt.bankNumber, ctx.run.diag});
+}
+
 // messagesBefore: the errors and warnings the run had printed before this file.
 int compile(FileRun& f, int messagesBefore) {
   FileContext& ctx = f.ctx;
   reader::Reader& r = ctx.reader;
   if (!r.open(f.source)) {
-    ctx.msg.print("Error Opening %s\n", f.source.c_str());
+    ctx.run.diag.print("Error Opening %s\n", f.source.c_str());
     return 0;
   }
   r.ClearPushback();
   r.ReadNextLine();
   if (r.AtEOF()) {
-    ctx.msg.trace("File [%s] Empty\n", r.inputName().c_str());
+    ctx.run.diag.trace("File [%s] Empty\n", r.inputName().c_str());
     return 1;
   }
   if (!ctx.out.openFirstPage(f.first)) {
-    ctx.msg.print("Error Opening Output [%s]\n", f.first.c_str());
+    ctx.run.diag.print("Error Opening Output [%s]\n", f.first.c_str());
     return 0;
   }
-  observers::LabelChecks labels(ctx.reader);
-  ctx.out.addObserver(&labels);
-  observers::SizeReport sizes;
-  if (ctx.opt.stats) ctx.out.addObserver(&sizes);
-  if (ctx.opt.listing) {
-    auto file = ctx.files.openWrite(f.listingName);
-    if (!file) {
-      ctx.msg.print("Error Opening Output [%s]\n", f.listingName.c_str());
-      ctx.out.finish();
-      return 0;
-    }
-    f.listing = std::make_unique<observers::Listing>(std::move(file), f.source, ctx.opt.bankNumber);
-    ctx.out.addObserver(f.listing.get());
-    r.setLineObserver(f.listing.get());
-    f.listing->line(r);  // the first line was read before the listing began
-  }
-
+  // A failed file's pages are dropped with it; finish() still reports a write error.
   auto failed = [&]() {
-    ctx.out.finish();  // reports a write error as before; the page is dropped with the file
+    ctx.out.finish();
     return 0;
   };
-  if (ctx.opt.genHeader) ctx.out.OutputHeader();
-  if (!reader::ProcessSections(ctx)) {
-    ctx.msg.print("Error Processing File [%s]\n", r.inputName().c_str());
-    return failed();
-  }
-  if (f.listing) f.listing->beginTables();
-  writeTables(ctx);
-  labels.report(ctx.run.diag);
-  const observers::PlayChecks plays(ctx);
-  plays.report(ctx.run.diag);
-  if (ctx.opt.werror && ctx.run.diag.errors() + ctx.run.diag.warnings() > messagesBefore) return failed();
+  if (!f.watch()) return failed();
+  if (!writePages(f)) return failed();
+  const observers::PlayChecks plays(ctx.streams, ctx.song, ctx.inst);
+  if (!checkSong(f, plays, messagesBefore)) return failed();
   if (ctx.opt.stats)
-    sizes.report(ctx.run.diag, f.source, pageNames(ctx.out), ctx.opt.bankNumber, plays.lengths());
-  bool pagesOk = ctx.out.finish();
-  if (!f.endListing() || !pagesOk) return 0;
-  return ctx.opt.genHeader || setup::Gen(ctx, ctx.opt.bankNumber) ? 1 : 0;
+    f.sizes.report(ctx.run.diag, f.source, pageNames(ctx.out), ctx.opt.bankNumber, plays.lengths());
+  return finishOutputs(f) ? 1 : 0;
 }
 
 }  // namespace
@@ -203,7 +236,9 @@ int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
   if (run.opt.wav) ctx.out.addObserver(&image.emplace());
   bool compiled = false;
   try {
-    compiled = compile(f, messagesBefore) && (!image || preview::WritePreview(ctx, *image, f.wavName));
+    compiled = compile(f, messagesBefore) &&
+               (!image || preview::WritePreview(run.opt, ctx.out.prefix(), ctx.files, run.diag,
+                                                *image, f.wavName));
   } catch (const FileFailed&) {
     ctx.out.abandon();
   } catch (const PageLimitAbort&) {

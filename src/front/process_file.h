@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
+#include "front/context.h"
 #include "front/output_guard.h"
 
 namespace sonabrix::front {

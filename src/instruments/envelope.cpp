@@ -14,105 +14,97 @@ bool skipBlanks(reader::Reader& r, int& c) {
   return c != 0 && c != -1;
 }
 
-void WarnWrittenAs(FileContext& ctx, int value, int written) {
-  ctx.msg.warning("Warning: Value %d Is Written As $%02X\n", value, written & 0xFF);
+void WarnWrittenAs(Messages& msg, int value, int written) {
+  msg.warning("Warning: Value %d Is Written As $%02X\n", value, written & 0xFF);
 }
 
-void WarnWrittenAsWord(FileContext& ctx, int value, int written) {
-  ctx.msg.warning("Warning: Value %d Is Written As $%04X\n", value, written & 0xFFFF);
+void WarnWrittenAsWord(Messages& msg, int value, int written) {
+  msg.warning("Warning: Value %d Is Written As $%04X\n", value, written & 0xFFFF);
 }
 
-void CheckWord(FileContext& ctx, int value) {
-  if (value < -32768 || value > 65535) WarnWrittenAsWord(ctx, value, value);
+void CheckWord(Messages& msg, int value) {
+  if (value < -32768 || value > 65535) WarnWrittenAsWord(msg, value, value);
 }
 
-std::string GenerateName(FileContext& ctx, const KindInfo& kind) {
+std::string GenerateName(Builder& b, const KindInfo& kind) {
   char text[48];
-  std::snprintf(text, sizeof text, "%s%.3d", kind.prefix, (ctx.counters.*kind.nameCounter)++);
+  std::snprintf(text, sizeof text, "%s%.3d", kind.prefix, (b.counters.*kind.nameCounter)++);
   return text;
 }
 
-int GenerateNumber(FileContext& ctx, const KindInfo& kind) {
-  return (ctx.counters.*kind.numberCounter)++;
-}
+int GenerateNumber(Builder& b, const KindInfo& kind) { return (b.counters.*kind.numberCounter)++; }
 
-int ParseInstrumentLine(FileContext& ctx, const KindInfo& kind, AddRecord add) {
+namespace {
+
+// Reads the header line and adds the record; false on a keyword mismatch.
+bool ParseInstrumentLine(Builder& b, const KindInfo& kind, AddRecord add) {
   reader::HeaderTokens tokens;
-  if (!reader::ParseHeaderLine(ctx.reader, ctx.msg, kind.keyword, tokens)) return 0;
-  add(ctx, tokens.name, tokens.number);
+  if (!reader::ParseHeaderLine(b.reader, b.msg, kind.keyword, tokens)) return false;
+  add(b, tokens.name, tokens.number);
   if (kind.lineSays)
-    ctx.msg.trace(kind.lineSays, tokens.name ? tokens.name->c_str() : "(null)", tokens.number);
-  return 1;
+    b.msg.trace(kind.lineSays, tokens.name ? tokens.name->c_str() : "(null)", tokens.number);
+  return true;
 }
 
-int ProcessBlock(FileContext& ctx, const KindInfo& kind, AddRecord add, DataLine data) {
-  reader::Reader& r = ctx.reader;
-  if (kind.progressAlways || !ctx.msg.silent()) {
-    ctx.msg.print("%s", kind.progress);
+// The blocks of an .ENVELOPE section, by their directive.
+using Block = reader::Section<Builder>;
+constexpr Block kAdsr{"Frequency Line", ProcessFreq, "Error Processing Frequency Data\n"};
+constexpr Block kMod{"Modulation Line", ProcessModu, "Error Processing Modulation Data\n"};
+constexpr Block kPitch{"Pitch Line", ProcessPitchBlock, "Error Processing Pitch Data\n"};
+
+const Block* blockOf(int directive) {
+  switch (directive) {
+    case reader::kAdsr: return &kAdsr;
+    case reader::kMod: return &kMod;
+    case reader::kPitch: return &kPitch;
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+bool ProcessBlock(Builder& b, const KindInfo& kind, AddRecord add, DataLine data) {
+  reader::Reader& r = b.reader;
+  if (kind.progressAlways || !b.msg.silent()) {
+    b.msg.print("%s", kind.progress);
     r.dumpLine();
   }
-  if (!ParseInstrumentLine(ctx, kind, add)) {
-    ctx.msg.errorLine("%s", kind.headerFailure);
-    return 0;
+  if (!ParseInstrumentLine(b, kind, add)) {
+    b.msg.errorLine("%s", kind.headerFailure);
+    return false;
   }
   for (;;) {
     r.ReadNextLine();
-    if (reader::isDirective(r) != reader::kDataLine) return 1;
-    if (kind.echoData && ctx.msg.verbose()) r.dumpLine();
-    if (!data(ctx)) {
-      ctx.msg.errorLine("%s", kind.dataFailure);
-      return 0;
+    if (reader::isDirective(r) != reader::kDataLine) return true;
+    if (kind.echoData && b.msg.verbose()) r.dumpLine();
+    if (!data(b)) {
+      b.msg.errorLine("%s", kind.dataFailure);
+      return false;
     }
   }
 }
 
-int ProcessEnvelope(FileContext& ctx) {
-  reader::Reader& r = ctx.reader;
-  if (!ctx.msg.silent()) {
-    ctx.msg.print("Processing Envelope Section:");
+bool ProcessEnvelope(Builder& b) {
+  reader::Reader& r = b.reader;
+  if (!b.msg.silent()) {
+    b.msg.print("Processing Envelope Section:");
     r.dumpLine();
   }
   r.ReadNextLine();
   if (r.AtEOF()) {
-    if (!ctx.msg.silent()) ctx.msg.trace("Envelope: Hit EOF\n");
-    return 1;
+    if (!b.msg.silent()) b.msg.trace("Envelope: Hit EOF\n");
+    return true;
   }
-  while (!r.AtEOF()) {
-    if (reader::isFrequency(r)) {
-      if (ctx.msg.verbose()) {
-        ctx.msg.print("Frequency Line\n");
-        r.dumpLine();
-      }
-      if (!ProcessFreq(ctx)) {
-        ctx.msg.errorLine("Error Processing Frequency Data\n");
-        return 0;
-      }
-    } else if (reader::isModu(r)) {
-      if (ctx.msg.verbose()) {
-        ctx.msg.print("Modulation Line\n");
-        r.dumpLine();
-      }
-      if (!ProcessModu(ctx)) {
-        ctx.msg.errorLine("Error Processing Modulation Data\n");
-        return 0;
-      }
-    } else if (reader::isPitch(r)) {
-      if (ctx.msg.verbose()) {
-        ctx.msg.print("Pitch Line\n");
-        r.dumpLine();
-      }
-      if (!ProcessPitchBlock(ctx)) {
-        ctx.msg.errorLine("Error Processing Pitch Data\n");
-        return 0;
-      }
-    } else {
-      ctx.msg.warningLine("Unrecognized Envelope Section:");
-      r.dumpLine();
-    }
-    int code = reader::isDirective(r);
-    if (code != reader::kAdsr && code != reader::kMod && code != reader::kPitch) return 1;
+  const Block* block = blockOf(reader::isDirective(r));
+  if (!block) {
+    b.msg.warningLine("Unrecognized Envelope Section:");
+    r.dumpLine();
+    return true;
   }
-  return 1;
+  // The section ends at the first line after a block that opens no other block.
+  for (; block; block = blockOf(reader::isDirective(r)))
+    if (!reader::RunSection(*block, b, r, b.msg)) return false;
+  return true;
 }
 
 }  // namespace sonabrix::instruments

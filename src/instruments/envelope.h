@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "core/context.h"
+#include "instruments/builder.h"
 
 namespace sonabrix::instruments {
 
@@ -25,26 +25,26 @@ struct KindInfo {
   int Counters::*numberCounter;
 };
 
-using AddRecord = int (*)(FileContext&, const std::optional<std::string>&, int);
-using DataLine = int (*)(FileContext&);
+// Adds a record with the header's name and number (none, or negative: the defaults).
+using AddRecord = void (*)(Builder&, const std::optional<std::string>&, int);
+// Reads the current data line into the last record; false, after its message, when there is none.
+using DataLine = bool (*)(Builder&);
 
-std::string GenerateName(FileContext& ctx, const KindInfo& kind);
-int GenerateNumber(FileContext& ctx, const KindInfo& kind);
+std::string GenerateName(Builder& b, const KindInfo& kind);
+int GenerateNumber(Builder& b, const KindInfo& kind);
 
 // A new record of the kind with the header's name and number, or the defaults.
 template <typename Record>
-Record NewRecord(FileContext& ctx, const KindInfo& kind, const std::optional<std::string>& name,
+Record NewRecord(Builder& b, const KindInfo& kind, const std::optional<std::string>& name,
                  int number) {
   Record record;
-  record.name = name ? *name : GenerateName(ctx, kind);
-  record.where = HeaderLocation(ctx);
-  record.number = number < 0 ? GenerateNumber(ctx, kind) : number;
+  record.name = name ? *name : GenerateName(b, kind);
+  record.where = reader::HeaderLocation(b.reader);
+  record.number = number < 0 ? GenerateNumber(b, kind) : number;
   return record;
 }
-// Reads the header line and adds the record; 0 on a keyword mismatch.
-int ParseInstrumentLine(FileContext& ctx, const KindInfo& kind, AddRecord add);
 // Reads a block: header line, then data lines up to the next section directive.
-int ProcessBlock(FileContext& ctx, const KindInfo& kind, AddRecord add, DataLine data);
+bool ProcessBlock(Builder& b, const KindInfo& kind, AddRecord add, DataLine data);
 
 // The state of a value list being filled.
 struct ValueList {
@@ -55,23 +55,24 @@ struct ValueList {
 };
 // Reads the values of the current line; store(value) keeps one.
 template <typename Store>
-void ReadValueList(FileContext& ctx, ValueList list, Store store);
+void ReadValueList(Builder& b, ValueList list, Store store);
 
-int ProcessEnvelope(FileContext& ctx);
+// The .ENVELOPE section: its .ADSR, .MOD and .PITCH blocks.
+bool ProcessEnvelope(Builder& b);
 
 // Skips white space from c on; false at the end of the line or input.
 bool skipBlanks(reader::Reader& r, int& c);
 
 // Reports a value that its table stores as something else than what was written:
 // in fewer bits, or as a byte the table reads as a marker or its end.
-void WarnWrittenAs(FileContext& ctx, int value, int written);        // one byte
-void WarnWrittenAsWord(FileContext& ctx, int value, int written);    // 16 bits
+void WarnWrittenAs(Messages& msg, int value, int written);      // one byte
+void WarnWrittenAsWord(Messages& msg, int value, int written);  // 16 bits
 // A 16-bit field holds -32768 to 65535; otherwise it is reported.
-void CheckWord(FileContext& ctx, int value);
+void CheckWord(Messages& msg, int value);
 
 template <typename Store>
-void ReadValueList(FileContext& ctx, ValueList list, Store store) {
-  reader::Reader& r = ctx.reader;
+void ReadValueList(Builder& b, ValueList list, Store store) {
+  reader::Reader& r = b.reader;
   int c = r.NextInputChar();
   while (c != 0 && c != -1) {
     if (!skipBlanks(r, c)) return;
@@ -81,13 +82,13 @@ void ReadValueList(FileContext& ctx, ValueList list, Store store) {
       int value = r.GetIntValue();
       if (list.count >= list.max) {
         if (!list.tooManyReported) {
-          ctx.msg.warning("%s", list.tooMany);
+          b.msg.warning("%s", list.tooMany);
           list.tooManyReported = true;
         }
         r.ClearPushback();
         return;  // the rest of the line is dropped
       }
-      ctx.msg.trace("%d ", value);
+      b.msg.trace("%d ", value);
       store(value);
       ++list.count;
       c = r.NextInputChar();
@@ -98,7 +99,7 @@ void ReadValueList(FileContext& ctx, ValueList list, Store store) {
       }
       continue;
     }
-    ctx.msg.warning("Illegal Character %c : Ignoring\n", c);
+    b.msg.warning("Illegal Character %c : Ignoring\n", c);
     c = r.NextInputChar();
   }
 }

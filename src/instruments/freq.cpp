@@ -28,15 +28,15 @@ bool nextNonBlank(reader::Reader& r, int& c) {
 
 // A value begins with c (a digit or, when signed, a sign); otherwise the
 // missing-value message, and c is given back.
-bool readValue(FileContext& ctx, int c, bool signAllowed, int& value) {
+bool readValue(Builder& b, int c, bool signAllowed, int& value) {
   bool starts = reader::isDigit(c) || (signAllowed && (c == '+' || c == '-'));
   if (!starts) {
-    ctx.msg.warning("Missing Frequency Release Value (%c)\n", c);
-    ctx.reader.ReplaceInputChar(c);
+    b.msg.warning("Missing Frequency Release Value (%c)\n", c);
+    b.reader.ReplaceInputChar(c);
     return false;
   }
-  ctx.reader.ReplaceInputChar(c);
-  value = ctx.reader.GetIntValue();
+  b.reader.ReplaceInputChar(c);
+  value = b.reader.GetIntValue();
   return true;
 }
 
@@ -48,116 +48,101 @@ void lowHigh(Emitter& out, int value) {
   out.TableByte(TableForm::OneTab, (value >> 8) & 0xFF);
 }
 
-}  // namespace
-
-int AddFreq(FileContext& ctx, const std::optional<std::string>& name, int number) {
-  Freq freq = NewRecord<Freq>(ctx, kFreq, name, number);
-  ctx.msg.trace("Adding Frequency %d [%s]\n", freq.number, freq.name.c_str());
-  ctx.inst.freqs.push_back(std::move(freq));
-  return 1;
+void AddFreq(Builder& b, const std::optional<std::string>& name, int number) {
+  Freq freq = NewRecord<Freq>(b, kFreq, name, number);
+  b.msg.trace("Adding Frequency %d [%s]\n", freq.number, freq.name.c_str());
+  b.inst.freqs.push_back(std::move(freq));
 }
 
-int ProcessFreq(FileContext& ctx) { return ProcessBlock(ctx, kFreq, AddFreq, ProcessFreqData); }
-
-int addFreqLevel(FileContext& ctx, int level) {
-  if (ctx.inst.freqs.empty()) {
-    ctx.msg.error("Error: No Frequency To Add Data To!\n");
-    return 0;
-  }
-  auto& levels = ctx.inst.freqs.back().levels;
+void addFreqLevel(Freq& freq, int level) {
+  auto& levels = freq.levels;
   if (levels.empty() || levels.back().hasLevel || levels.back().decayCount > 0)
     levels.emplace_back();
   levels.back().hasLevel = true;
   levels.back().level = level;
-  return 1;
 }
 
-int addFreqDecay(FileContext& ctx, int time, int rate) {
-  if (ctx.inst.freqs.empty()) {
-    ctx.msg.error("Error: No Frequency To Add Data To!\n");
-    return 0;
-  }
-  auto& levels = ctx.inst.freqs.back().levels;
+void addFreqDecay(Freq& freq, int time, int rate) {
+  auto& levels = freq.levels;
   if (levels.empty() || levels.back().decayCount >= 32) levels.emplace_back();
   FreqLevel& node = levels.back();
   auto k = static_cast<std::size_t>(node.decayCount++);
   node.decayTime[k] = time;
   node.decayRate[k] = rate;
-  return 1;
 }
 
-int ProcessFreqRel(FileContext& ctx) {
+void ProcessFreqRel(Builder& b, Freq& freq) {
   int c = 0, value = 0;
-  if (!nextNonBlank(ctx.reader, c)) return 0;
-  if (!readValue(ctx, c, true, value)) return 0;
-  Freq& freq = ctx.inst.freqs.back();
+  if (!nextNonBlank(b.reader, c)) return;
+  if (!readValue(b, c, true, value)) return;
   if (freq.hasRelease) {
-    ctx.msg.error("Multiple Releases Not Allowed\n");
-    return 0;
+    b.msg.error("Multiple Releases Not Allowed\n");
+    return;
   }
-  CheckWord(ctx, value);
+  CheckWord(b.msg, value);
   freq.release = value;
   freq.hasRelease = true;
-  ctx.msg.trace("Added release value %d\n", value);
-  return 1;
+  b.msg.trace("Added release value %d\n", value);
 }
 
-int ProcessFreqLevel(FileContext& ctx) {
-  ctx.msg.trace("Processing Frequency Level\n");
+void ProcessFreqLevel(Builder& b, Freq& freq) {
+  b.msg.trace("Processing Frequency Level\n");
   int c = 0, value = 0;
-  if (!nextNonBlank(ctx.reader, c)) return 0;
-  if (!readValue(ctx, c, true, value)) return 0;
-  CheckWord(ctx, value);
-  addFreqLevel(ctx, value);
-  ctx.msg.trace("Added Freq Level %d\n", value);
-  return 1;
+  if (!nextNonBlank(b.reader, c)) return;
+  if (!readValue(b, c, true, value)) return;
+  CheckWord(b.msg, value);
+  addFreqLevel(freq, value);
+  b.msg.trace("Added Freq Level %d\n", value);
 }
 
-int ProcessFreqDecay(FileContext& ctx) {
-  reader::Reader& r = ctx.reader;
+void ProcessFreqDecay(Builder& b, Freq& freq) {
+  reader::Reader& r = b.reader;
   int c = 0, time = 0, rate = 0;
-  if (!nextNonBlank(r, c)) return 0;
-  if (!readValue(ctx, c, false, time)) return 0;
+  if (!nextNonBlank(r, c)) return;
+  if (!readValue(b, c, false, time)) return;
   // A decay without its rate at the end of the line is dropped quietly.
-  if (!nextNonBlank(r, c)) return 0;
-  if (c == ',' && !nextNonBlank(r, c)) return 0;
-  if (!readValue(ctx, c, true, rate)) return 0;
+  if (!nextNonBlank(r, c)) return;
+  if (c == ',' && !nextNonBlank(r, c)) return;
+  if (!readValue(b, c, true, rate)) return;
   // The time is one byte, read as a step unless it is a marker or the end.
   int written = time & 0xFF;
   if (time > 0xFF || written == kReleaseMarker || written == kLevelMarker || written == kEndByte)
-    WarnWrittenAs(ctx, time, written);
-  CheckWord(ctx, rate);
-  addFreqDecay(ctx, time, rate);
-  ctx.msg.trace("Added Freq Decay Time = %d, Rate = %d\n", time, rate);
-  return 1;
+    WarnWrittenAs(b.msg, time, written);
+  CheckWord(b.msg, rate);
+  addFreqDecay(freq, time, rate);
+  b.msg.trace("Added Freq Decay Time = %d, Rate = %d\n", time, rate);
 }
 
-int ProcessFreqData(FileContext& ctx) {
-  if (ctx.inst.freqs.empty()) {
-    ctx.msg.errorLine("%s", kFreq.noRecord);
-    return 0;
+bool ProcessFreqData(Builder& b) {
+  if (b.inst.freqs.empty()) {
+    b.msg.errorLine("%s", kFreq.noRecord);
+    return false;
   }
-  reader::Reader& r = ctx.reader;
+  Freq& freq = b.inst.freqs.back();
+  reader::Reader& r = b.reader;
   int c = r.NextInputChar();
   while (c != 0 && c != -1) {
     if (!skipBlanks(r, c)) break;
-    ctx.msg.trace("Pre-Switch: ch = %c\n", c);
+    b.msg.trace("Pre-Switch: ch = %c\n", c);
     r.markCommand();
-    switch (c) {
-      case 'R': case 'r': ProcessFreqRel(ctx); break;
-      case 'L': case 'l': ProcessFreqLevel(ctx); break;
-      case 'D': case 'd': ProcessFreqDecay(ctx); break;
-      default: ctx.msg.warning("Unrecognized Frequency Character (%c)\n", c); break;
+    switch (reader::toUpper(c)) {
+      case 'R': ProcessFreqRel(b, freq); break;
+      case 'L': ProcessFreqLevel(b, freq); break;
+      case 'D': ProcessFreqDecay(b, freq); break;
+      default: b.msg.warning("Unrecognized Frequency Character (%c)\n", c); break;
     }
     c = r.NextInputChar();
   }
-  return 1;
+  return true;
 }
 
-int DumpFreqInfo(FileContext& ctx) {
-  const auto& freqs = ctx.inst.freqs;
-  if (freqs.empty()) return 1;
-  Emitter& out = ctx.out;
+}  // namespace
+
+bool ProcessFreq(Builder& b) { return ProcessBlock(b, kFreq, AddFreq, ProcessFreqData); }
+
+void DumpFreqInfo(const Instruments& inst, Emitter& out) {
+  const auto& freqs = inst.freqs;
+  if (freqs.empty()) return;
   const Emitter::Scope table(out, {Owner::Table, "", "FREQ_TAB"}, &kNoSourceLine);
   out.OutputLabelCR("FREQ_TAB");
   char comment[32];
@@ -184,23 +169,20 @@ int DumpFreqInfo(FileContext& ctx) {
     out.Text(";---- end " + freq.name + " -----\n");
   }
   out.Text(";----END FREQ_TAB----\n\n");
-  return 1;
 }
 
-int dumpFreqIndex(FileContext& ctx) {
-  Emitter& out = ctx.out;
+void DumpFreqIndex(const Instruments& inst, Emitter& out) {
   const Emitter::Scope table(out, {Owner::Table, "", "FREQ_IX"}, &kNoSourceLine);
-  if (ctx.inst.freqs.empty()) {
+  if (inst.freqs.empty()) {
     out.Equate("FREQ_IX", "\t\t=\t\t$0000\n");
-    return 1;
+    return;
   }
   out.OutputLabelCR("FREQ_IX");
-  for (const Freq& freq : ctx.inst.freqs) {
+  for (const Freq& freq : inst.freqs) {
     const Emitter::Scope entry(out, &freq.where);
     out.OutputReference(freq.name);
   }
   out.Text(";----END FREQ_IX----\n\n");
-  return 1;
 }
 
 }  // namespace sonabrix::instruments

@@ -67,4 +67,14 @@ struct Instruments {
   std::optional<Perc> DrumTable;
 };
 
+// Counters behind the default names and numbers of records; they run on
+// across the files of a run.
+struct Counters {
+  int nextGeneratedWave = 0, maxWave = 0;
+  int nextGeneratedFreq = 0, maxFreq = 0;
+  int nextGeneratedModu = 0, maxModu = 0;
+  int nextGeneratedPitch = 0, maxPitch = 0;
+  int nextGeneratedPerc = 0, maxPerc = 0;
+};
+
 }  // namespace sonabrix::instruments

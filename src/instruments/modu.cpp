@@ -51,32 +51,30 @@ constexpr Family kPitch{{".PITCH", "Processing Pitch Section:", true, false,
                     "\n",
                     ";----end PITCH_IX----\n\n"};
 
-int add(FileContext& ctx, const Family& f, const std::optional<std::string>& name, int number) {
-  Modu record = NewRecord<Modu>(ctx, f.kind, name, number);
-  ctx.msg.trace(f.addTrace, record.number, record.name.c_str());
-  (ctx.inst.*f.list).push_back(std::move(record));
-  return 1;
+void add(Builder& b, const Family& f, const std::optional<std::string>& name, int number) {
+  Modu record = NewRecord<Modu>(b, f.kind, name, number);
+  b.msg.trace(f.addTrace, record.number, record.name.c_str());
+  (b.inst.*f.list).push_back(std::move(record));
 }
 
-int data(FileContext& ctx, const Family& f) {
-  auto& list = ctx.inst.*f.list;
+bool data(Builder& b, const Family& f) {
+  auto& list = b.inst.*f.list;
   if (list.empty()) {
-    ctx.msg.errorLine("%s", f.kind.noRecord);
-    return 0;
+    b.msg.errorLine("%s", f.kind.noRecord);
+    return false;
   }
   Modu& record = list.back();
-  ReadValueList(ctx, {85, record.count, record.tooManyReported, f.tooMany}, [&](int value) {
+  ReadValueList(b, {85, record.count, record.tooManyReported, f.tooMany}, [&](int value) {
     // A signed byte; -128 and 128 would be the end byte $80.
-    if (value < -127 || value > 127) WarnWrittenAs(ctx, value, value);
+    if (value < -127 || value > 127) WarnWrittenAs(b.msg, value, value);
     record.data[static_cast<std::size_t>(record.count)] = value;
   });
-  return 1;
+  return true;
 }
 
-int dump(FileContext& ctx, const Family& f) {
-  const auto& list = ctx.inst.*f.list;
-  if (list.empty()) return 1;
-  Emitter& out = ctx.out;
+void dump(const Instruments& inst, Emitter& out, const Family& f) {
+  const auto& list = inst.*f.list;
+  if (list.empty()) return;
   const Emitter::Scope table(out, {Owner::Table, "", f.table}, &kNoSourceLine);
   out.OutputLabelCR(f.table);
   char comment[32];
@@ -92,17 +90,15 @@ int dump(FileContext& ctx, const Family& f) {
     out.Text(";----- end " + record.name + " ----\n");
   }
   out.Text(f.tableEnd);
-  return 1;
 }
 
-int dumpIndex(FileContext& ctx, const Family& f) {
-  const auto& list = ctx.inst.*f.list;
-  Emitter& out = ctx.out;
+void dumpIndex(const Instruments& inst, Emitter& out, const Family& f) {
+  const auto& list = inst.*f.list;
   const Emitter::Scope table(out, {Owner::Table, "", f.index}, &kNoSourceLine);
   if (list.empty()) {
     if (*f.noIndex) out.Text(f.noIndex);
     out.Equate(f.index, "\t\t=\t\t$0000\n");
-    return 1;
+    return;
   }
   out.OutputLabelCR(f.index);
   for (const Modu& record : list) {
@@ -111,28 +107,25 @@ int dumpIndex(FileContext& ctx, const Family& f) {
     out.OutputReference(record.name);
   }
   out.Text(f.indexEnd);
-  return 1;
 }
 
-int addModu(FileContext& ctx, const std::optional<std::string>& name, int number) {
-  return add(ctx, kModu, name, number);
+void addModu(Builder& b, const std::optional<std::string>& name, int number) {
+  add(b, kModu, name, number);
 }
-int addPitch(FileContext& ctx, const std::optional<std::string>& name, int number) {
-  return add(ctx, kPitch, name, number);
+void addPitch(Builder& b, const std::optional<std::string>& name, int number) {
+  add(b, kPitch, name, number);
 }
-int moduData(FileContext& ctx) { return data(ctx, kModu); }
-int pitchData(FileContext& ctx) { return data(ctx, kPitch); }
+bool moduData(Builder& b) { return data(b, kModu); }
+bool pitchData(Builder& b) { return data(b, kPitch); }
 
 }  // namespace
 
-int ProcessModu(FileContext& ctx) { return ProcessBlock(ctx, kModu.kind, addModu, moduData); }
-int DumpModu(FileContext& ctx) { return dump(ctx, kModu); }
-int DumpModuIndex(FileContext& ctx) { return dumpIndex(ctx, kModu); }
+bool ProcessModu(Builder& b) { return ProcessBlock(b, kModu.kind, addModu, moduData); }
+void DumpModu(const Instruments& inst, Emitter& out) { dump(inst, out, kModu); }
+void DumpModuIndex(const Instruments& inst, Emitter& out) { dumpIndex(inst, out, kModu); }
 
-int ProcessPitchBlock(FileContext& ctx) {
-  return ProcessBlock(ctx, kPitch.kind, addPitch, pitchData);
-}
-int DumpPitch(FileContext& ctx) { return dump(ctx, kPitch); }
-int DumpPitchIndex(FileContext& ctx) { return dumpIndex(ctx, kPitch); }
+bool ProcessPitchBlock(Builder& b) { return ProcessBlock(b, kPitch.kind, addPitch, pitchData); }
+void DumpPitch(const Instruments& inst, Emitter& out) { dump(inst, out, kPitch); }
+void DumpPitchIndex(const Instruments& inst, Emitter& out) { dumpIndex(inst, out, kPitch); }
 
 }  // namespace sonabrix::instruments

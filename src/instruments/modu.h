@@ -2,19 +2,17 @@
 // MODU_IX, PITCH_TAB and PITCH_IX.
 #pragma once
 
-#include <optional>
-#include <string>
-
-#include "core/context.h"
+#include "core/emitter.h"
+#include "instruments/builder.h"
 
 namespace sonabrix::instruments {
 
-int ProcessModu(FileContext& ctx);
-int DumpModu(FileContext& ctx);
-int DumpModuIndex(FileContext& ctx);
+bool ProcessModu(Builder& b);
+void DumpModu(const Instruments& inst, Emitter& out);
+void DumpModuIndex(const Instruments& inst, Emitter& out);
 
-int ProcessPitchBlock(FileContext& ctx);
-int DumpPitch(FileContext& ctx);
-int DumpPitchIndex(FileContext& ctx);
+bool ProcessPitchBlock(Builder& b);
+void DumpPitch(const Instruments& inst, Emitter& out);
+void DumpPitchIndex(const Instruments& inst, Emitter& out);
 
 }  // namespace sonabrix::instruments

@@ -7,6 +7,7 @@
 namespace sonabrix::instruments {
 
 namespace {
+
 constexpr KindInfo kWave{".WAVE",
                          "Processing Wave Section:",
                          false,
@@ -18,38 +19,37 @@ constexpr KindInfo kWave{".WAVE",
                          "Wave",
                          &Counters::nextGeneratedWave,
                          &Counters::maxWave};
-}  // namespace
 
-int AddWave(FileContext& ctx, const std::optional<std::string>& name, int number) {
-  Wave wave = NewRecord<Wave>(ctx, kWave, name, number);
-  ctx.msg.trace("Adding Wave %d [%s]\n", wave.number, wave.name.c_str());
-  ctx.inst.waves.push_back(std::move(wave));
-  return 1;
+void AddWave(Builder& b, const std::optional<std::string>& name, int number) {
+  Wave wave = NewRecord<Wave>(b, kWave, name, number);
+  b.msg.trace("Adding Wave %d [%s]\n", wave.number, wave.name.c_str());
+  b.inst.waves.push_back(std::move(wave));
 }
 
-int ProcessWaveData(FileContext& ctx) {
-  if (ctx.inst.waves.empty()) {
-    ctx.msg.errorLine("%s", kWave.noRecord);
-    return 0;
+bool ProcessWaveData(Builder& b) {
+  if (b.inst.waves.empty()) {
+    b.msg.errorLine("%s", kWave.noRecord);
+    return false;
   }
-  Wave& wave = ctx.inst.waves.back();
-  ReadValueList(ctx, {32, wave.count, wave.tooManyReported, "Wave: Too many values"},
+  Wave& wave = b.inst.waves.back();
+  ReadValueList(b, {32, wave.count, wave.tooManyReported, "Wave: Too many values"},
                 [&](int value) {
                   int stored = value & 31;  // the value modulo 32
                   if (stored != value)
-                    ctx.msg.warning("Wave Data Out Of Range (%d): Truncating to %d\n", value,
-                                     stored);
+                    b.msg.warning("Wave Data Out Of Range (%d): Truncating to %d\n", value,
+                                  stored);
                   wave.data[static_cast<std::size_t>(wave.count)] = stored;
                 });
-  return 1;
+  return true;
 }
 
-int ProcessWave(FileContext& ctx) { return ProcessBlock(ctx, kWave, AddWave, ProcessWaveData); }
+}  // namespace
 
-int DumpWaves(FileContext& ctx) {
-  const auto& waves = ctx.inst.waves;
-  if (waves.empty()) return 1;
-  Emitter& out = ctx.out;
+bool ProcessWave(Builder& b) { return ProcessBlock(b, kWave, AddWave, ProcessWaveData); }
+
+void DumpWaves(const Instruments& inst, Emitter& out) {
+  const auto& waves = inst.waves;
+  if (waves.empty()) return;
   const Emitter::Scope table(out, {Owner::Table, "", "WAVE_TAB"}, &kNoSourceLine);
   out.OutputLabelCR("WAVE_TAB");
   char comment[32];
@@ -63,12 +63,10 @@ int DumpWaves(FileContext& ctx) {
     out.Text(";----- end " + wave.name + " ----\n");
   }
   out.Text(";-----end WAVE_TAB -----\n\n");
-  return 1;
 }
 
-int DumpWaveTab(FileContext& ctx) {
-  const auto& waves = ctx.inst.waves;
-  Emitter& out = ctx.out;
+void DumpWaveTab(const Instruments& inst, Emitter& out) {
+  const auto& waves = inst.waves;
   const Emitter::Scope table(out, {Owner::Table, "", "WAVE_BASE"}, &kNoSourceLine);
   const Wave* first = nullptr;
   for (const Wave& wave : waves) {
@@ -93,7 +91,6 @@ int DumpWaveTab(FileContext& ctx) {
   else
     std::snprintf(rest, sizeof rest, "\t\t\t=\t\t%zu\n", waves.size());
   out.Equate("N_WAVES", rest);
-  return 1;
 }
 
 }  // namespace sonabrix::instruments

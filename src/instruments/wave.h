@@ -2,17 +2,13 @@
 // WAVE_BASE and N_WAVES.
 #pragma once
 
-#include <optional>
-#include <string>
-
-#include "core/context.h"
+#include "core/emitter.h"
+#include "instruments/builder.h"
 
 namespace sonabrix::instruments {
 
-int ProcessWave(FileContext& ctx);
-int AddWave(FileContext& ctx, const std::optional<std::string>& name, int number);
-int ProcessWaveData(FileContext& ctx);
-int DumpWaves(FileContext& ctx);
-int DumpWaveTab(FileContext& ctx);
+bool ProcessWave(Builder& b);
+void DumpWaves(const Instruments& inst, Emitter& out);
+void DumpWaveTab(const Instruments& inst, Emitter& out);
 
 }  // namespace sonabrix::instruments

@@ -2,8 +2,8 @@
 
 #include <array>
 
+#include "core/bytecode.h"
 #include "mml/encoders.h"
-#include "song/channel.h"
 
 namespace sonabrix::mml {
 
@@ -41,37 +41,37 @@ bool selects(const Command& cmd, int c) {
 }
 
 // Commands that choose an instrument by its number, checked at the end of the file.
-void recordChoice(FileContext& ctx, int byte, int value) {
+void recordChoice(LineCompiler& lc, int byte, int value) {
   switch (byte) {
-    case kWaveform: ctx.choose(Choice::Waveform, value); break;
-    case kEnvelope: ctx.choose(Choice::Envelope, value); break;
-    case kModEnvelope: ctx.choose(Choice::ModEnvelope, value); break;
-    case kPitchEnvelope: ctx.choose(Choice::PitchEnvelope, value); break;
+    case kWaveform: lc.choose(Choice::Waveform, value); break;
+    case kEnvelope: lc.choose(Choice::Envelope, value); break;
+    case kModEnvelope: lc.choose(Choice::ModEnvelope, value); break;
+    case kPitchEnvelope: lc.choose(Choice::PitchEnvelope, value); break;
     default: break;
   }
 }
 
-void run(FileContext& ctx, const Command& cmd, int selector) {
-  reader::Reader& r = ctx.reader;
+void run(LineCompiler& lc, const Command& cmd, int selector) {
+  reader::Reader& r = lc.reader;
   if (cmd.select != Select::Letter) r.ReplaceInputChar(selector);
   int value = r.GetIntValue();
   if (value < cmd.low || value > cmd.high) {
-    ctx.msg.warning("%s\n", cmd.bad);
+    lc.msg.warning("%s\n", cmd.bad);
     value = cmd.forced;
   }
   switch (cmd.write) {
     case Write::Mode:
-      SetMode(ctx, value);  // traces and checks the channel itself
+      SetMode(lc, value);  // traces and checks the channel itself
       return;
     case Write::TimeBase:
-      ctx.msg.trace(cmd.trace, value);
-      SetTimeBase(ctx, value);
+      lc.msg.trace(cmd.trace, value);
+      SetTimeBase(lc, value);
       return;
     case Write::Byte:
-      ctx.msg.trace(cmd.trace, value);
-      recordChoice(ctx, cmd.byte, value);
-      ctx.out.OutputByteCode(cmd.byte);
-      ctx.out.OutputByteCode(value);
+      lc.msg.trace(cmd.trace, value);
+      recordChoice(lc, cmd.byte, value);
+      lc.out.OutputByteCode(cmd.byte);
+      lc.out.OutputByteCode(value);
       return;
   }
 }
@@ -79,19 +79,18 @@ void run(FileContext& ctx, const Command& cmd, int selector) {
 // Reads a selector and runs the command it names; unknown selectors are
 // reported with the family's line. Only a space ends a family quietly.
 template <std::size_t N>
-void family(FileContext& ctx, const std::array<Command, N>& commands, const char* unknown,
-            int (*sub)(FileContext&, int) = nullptr) {
-  int selector = ctx.reader.NextInputChar();
+void family(LineCompiler& lc, const std::array<Command, N>& commands, const char* unknown,
+            bool (*sub)(LineCompiler&, int) = nullptr) {
+  int selector = lc.reader.NextInputChar();
   if (selector == 0 || selector == -1 || selector == ' ') return;
   for (const Command& cmd : commands) {
     if (selects(cmd, selector)) {
-      run(ctx, cmd, selector);
+      run(lc, cmd, selector);
       return;
     }
   }
-  if (sub && sub(ctx, selector)) return;
-  ctx.msg.warning(unknown, song::CurrentChannelNo(ctx), song::CurrentChannelName(ctx),
-                   selector);
+  if (sub && sub(lc, selector)) return;
+  lc.msg.warning(unknown, lc.channelNo(), lc.channelName(), selector);
 }
 
 constexpr std::array<Command, 5> kValueChange{{
@@ -155,53 +154,46 @@ constexpr std::array<Command, 4> kFades{{
      "Set Fade Volume To %d\n"},
 }};
 
-// The sub-families of ^ after their letter.
-int subFamily(FileContext& ctx, int selector) {
+// The sub-families of ^ after their letter; false for another letter.
+bool subFamily(LineCompiler& lc, int selector) {
   switch (reader::toUpper(selector)) {
-    case 'M': return ProcessFrequency(ctx);
-    case 'P': return ProcessPitch(ctx);
-    case 'S': return ProcessSweep(ctx);
-    case 'T': return ProcessTranspose(ctx);
-    case 'F': return ProcessFades(ctx);
-    default: return 0;
+    case 'M': ProcessFrequency(lc); return true;
+    case 'P': ProcessPitch(lc); return true;
+    case 'S': ProcessSweep(lc); return true;
+    case 'T': ProcessTranspose(lc); return true;
+    case 'F': ProcessFades(lc); return true;
+    default: return false;
   }
 }
 
 }  // namespace
 
-int ProcessValueChange(FileContext& ctx) {
-  family(ctx, kValueChange, "PVC: Channel %d [%s]: Ignoring %c\n");
-  return 1;
+void ProcessValueChange(LineCompiler& lc) {
+  family(lc, kValueChange, "PVC: Channel %d [%s]: Ignoring %c\n");
 }
 
-int ProcessExtensions(FileContext& ctx) {
-  family(ctx, kTimeBaseCommand, "ProcessXtension: Channel %d [%s]: Ignoring %c\n", subFamily);
-  return 1;
+void ProcessExtensions(LineCompiler& lc) {
+  family(lc, kTimeBaseCommand, "ProcessXtension: Channel %d [%s]: Ignoring %c\n", subFamily);
 }
 
-int ProcessFrequency(FileContext& ctx) {
-  family(ctx, kModulation, "PX-Freq: Channel %d [%s]: Ignoring %c\n");
-  return 1;
+void ProcessFrequency(LineCompiler& lc) {
+  family(lc, kModulation, "PX-Freq: Channel %d [%s]: Ignoring %c\n");
 }
 
-int ProcessPitch(FileContext& ctx) {
-  family(ctx, kPitch, "PX-Pitch: Channel %d [%s]: Ignoring %c\n");
-  return 1;
+void ProcessPitch(LineCompiler& lc) {
+  family(lc, kPitch, "PX-Pitch: Channel %d [%s]: Ignoring %c\n");
 }
 
-int ProcessSweep(FileContext& ctx) {
-  family(ctx, kSweep, "PX-Sweep: Channel %d [%s]: Ignoring %c\n");
-  return 1;
+void ProcessSweep(LineCompiler& lc) {
+  family(lc, kSweep, "PX-Sweep: Channel %d [%s]: Ignoring %c\n");
 }
 
-int ProcessTranspose(FileContext& ctx) {
-  family(ctx, kTranspose, "PX-Transpose: Channel %d [%s]: Ignoring %c\n");
-  return 1;
+void ProcessTranspose(LineCompiler& lc) {
+  family(lc, kTranspose, "PX-Transpose: Channel %d [%s]: Ignoring %c\n");
 }
 
-int ProcessFades(FileContext& ctx) {
-  family(ctx, kFades, "PX-Fade: Channel %d [%s]: Ignoring %c\n");
-  return 1;
+void ProcessFades(LineCompiler& lc) {
+  family(lc, kFades, "PX-Fade: Channel %d [%s]: Ignoring %c\n");
 }
 
 }  // namespace sonabrix::mml

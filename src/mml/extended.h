@@ -1,17 +1,17 @@
 // The @ and ^ command families: a selector letter (or two) and a number.
 #pragma once
 
-#include "core/context.h"
+#include "mml/line_compiler.h"
 
 namespace sonabrix::mml {
 
-// Called after the lead character has been read; all return 1.
-int ProcessValueChange(FileContext& ctx);
-int ProcessExtensions(FileContext& ctx);
-int ProcessFrequency(FileContext& ctx);
-int ProcessPitch(FileContext& ctx);
-int ProcessSweep(FileContext& ctx);
-int ProcessTranspose(FileContext& ctx);
-int ProcessFades(FileContext& ctx);
+// Called after the lead character has been read.
+void ProcessValueChange(LineCompiler& lc);  // @
+void ProcessExtensions(LineCompiler& lc);   // ^
+void ProcessFrequency(LineCompiler& lc);    // ^M: modulation
+void ProcessPitch(LineCompiler& lc);        // ^P
+void ProcessSweep(LineCompiler& lc);        // ^S
+void ProcessTranspose(LineCompiler& lc);    // ^T
+void ProcessFades(LineCompiler& lc);        // ^F
 
 }  // namespace sonabrix::mml

@@ -2,16 +2,47 @@
 // reads it, one command character after another.
 #pragma once
 
-#include "core/context.h"
+#include <string_view>
+
+#include "core/diag.h"
+#include "core/emitter.h"
+#include "core/streams.h"
+#include "reader/lines.h"
+#include "song/model.h"
 
 namespace sonabrix::mml {
 
-// Compiles the rest of the current line into the current channel; always 1.
-int ProcessMMLLine(FileContext& ctx);
+// What a data line is compiled with: the reader it is read from, the page
+// its bytes go to, its messages, the stream record that notes what the
+// stream does, the track whose current channel it compiles into, and the
+// macros a call may name.
+struct LineCompiler {
+  reader::Reader& reader;
+  Emitter& out;
+  Messages& msg;
+  StreamRecord& streams;
+  song::Track& track;
+  const song::Macros& macros;
+
+  // Compiles the rest of the current line into the channel.
+  void ProcessMMLLine();
+
+  song::Channel& channel() const { return *track.CurrentChannel(); }
+  int channelNo() const { return track.currentChannel; }
+  const char* channelName() const { return track.CurrentChannelName(); }
+  // Notes a step of the stream, or an instrument chosen by its number, at the
+  // command the reader stands on.
+  void record(Step step, int value = 0, int ticks = 0, std::string_view name = {}) {
+    streams.add(step, reader.point(), value, ticks, name);
+  }
+  void choose(Choice kind, int number) { streams.select(kind, number, reader.point()); }
+};
+
 // A note letter and its accidental: the note byte (low nibble 0).
-int GetNote(FileContext& ctx);
+int GetNote(LineCompiler& lc);
 // An optional length number and dots: the duration in ticks.
-int GetLength(FileContext& ctx);
-int SetDefaultLength(FileContext& ctx, int ticks);
+int GetLength(LineCompiler& lc);
+// The channel's default length, which its track's channel 0 shares.
+void SetDefaultLength(LineCompiler& lc, int ticks);
 
 }  // namespace sonabrix::mml

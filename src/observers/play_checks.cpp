@@ -295,13 +295,15 @@ bool TrackLengths::agree() const {
   return true;
 }
 
-PlayChecks::PlayChecks(const FileContext& ctx) : streams_(ctx.streams.streams()) {
-  checkChoices(ctx);
-  checkRepeats(ctx.streams);
-  Findings findings(ctx.streams, findings_);
-  const instruments::Perc* drums = ctx.inst.DrumTable ? &*ctx.inst.DrumTable : nullptr;
-  Walker walker(ctx.streams, drums, findings);
-  const auto& tracks = ctx.song.MMLTracks;
+PlayChecks::PlayChecks(const StreamRecord& record, const song::Song& song,
+                       const instruments::Instruments& inst)
+    : streams_(record.streams()) {
+  checkChoices(record, inst);
+  checkRepeats(record);
+  Findings findings(record, findings_);
+  const instruments::Perc* drums = inst.DrumTable ? &*inst.DrumTable : nullptr;
+  Walker walker(record, drums, findings);
+  const auto& tracks = song.MMLTracks;
   for (std::size_t t = 0; t < tracks.size(); ++t) {
     TrackLengths lengths{tracks[t]->name, {}};
     for (int n = 1; n <= 6; ++n) {
@@ -322,17 +324,16 @@ PlayChecks::PlayChecks(const FileContext& ctx) : streams_(ctx.streams.streams())
                    [](const Finding& a, const Finding& b) { return a.order < b.order; });
 }
 
-void PlayChecks::checkChoices(const FileContext& ctx) {
+void PlayChecks::checkChoices(const StreamRecord& record, const instruments::Instruments& inst) {
   auto withData = [](const auto& list) {
     return static_cast<int>(
         std::count_if(list.begin(), list.end(), [](const auto& r) { return r.count > 0; }));
   };
-  const instruments::Instruments& inst = ctx.inst;
   // How many of each kind the driver's tables hold: waveforms, modulation and
   // pitch envelopes that have data take a place, every .ADSR block does.
   const int waves = withData(inst.waves), envelopes = static_cast<int>(inst.freqs.size()),
             mods = withData(inst.modus), pitches = withData(inst.pitches);
-  for (const Selection& s : ctx.streams.selections()) {
+  for (const Selection& s : record.selections()) {
     const std::string number = std::to_string(s.number);
     std::string text;
     switch (s.kind) {

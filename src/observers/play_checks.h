@@ -12,7 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
+#include "core/diag.h"
+#include "core/streams.h"
+#include "instruments/model.h"
+#include "song/model.h"
 
 namespace sonabrix::observers {
 
@@ -35,7 +38,10 @@ struct TrackLengths {
 
 class PlayChecks {
  public:
-  explicit PlayChecks(const FileContext& ctx);
+  // Walks what the file's streams recorded, with the song's channels and the
+  // instruments it defines.
+  PlayChecks(const StreamRecord& record, const song::Song& song,
+             const instruments::Instruments& inst);
   // Prints the warnings, in the order of the source.
   void report(Diag& diag) const;
   const std::vector<TrackLengths>& lengths() const { return lengths_; }
@@ -47,7 +53,7 @@ class PlayChecks {
   };
 
  private:
-  void checkChoices(const FileContext& ctx);
+  void checkChoices(const StreamRecord& record, const instruments::Instruments& inst);
   void checkRepeats(const StreamRecord& record);
 
   const std::vector<Stream>& streams_;

@@ -68,21 +68,21 @@ bool RenderTrack(const Image& image, const TrackEntry& track, std::string_view p
   return ok;
 }
 
-int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::string& wavName) {
+int WritePreview(const Options& opt, std::string_view prefix, FileSystem& files, Diag& diag,
+                 const ImageBuilder& builder, const std::string& wavName) {
   const Image image = builder.build();
-  const std::string& prefix = ctx.out.prefix();
-  auto track = FindTrack(image, prefix, ctx.opt.wavTrack);
+  auto track = FindTrack(image, prefix, opt.wavTrack);
   if (!track) {
-    ctx.msg.print("Preview: No Track %d\n", ctx.opt.wavTrack);
+    diag.print("Preview: No Track %d\n", opt.wavTrack);
     return 0;
   }
   const double seconds =
-      std::clamp(ctx.opt.wavSeconds, 0.0, static_cast<double>(kMaxWavFrames) / kSampleRate);
+      std::clamp(opt.wavSeconds, 0.0, static_cast<double>(kMaxWavFrames) / kSampleRate);
   const auto maxFrames = static_cast<std::int64_t>(std::llround(seconds * kSampleRate));
   const std::int64_t frames = PreviewFrames(image, *track, prefix, maxFrames);
-  auto file = ctx.files.openWrite(wavName);
+  auto file = files.openWrite(wavName);
   if (!file) {
-    ctx.msg.print("Error Opening Output [%s]\n", wavName.c_str());
+    diag.print("Error Opening Output [%s]\n", wavName.c_str());
     return 0;
   }
   std::string buf = WavHeader(frames);
@@ -95,11 +95,11 @@ int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::strin
     }
     return ok;
   };
-  const bool rendered = RenderTrack(image, *track, prefix, frames, ctx.opt.wavChannels, sink);
+  const bool rendered = RenderTrack(image, *track, prefix, frames, opt.wavChannels, sink);
   ok = rendered && (buf.empty() || file->write(buf.data(), buf.size()));
   ok = file->close() && ok;
   if (!ok) {
-    ctx.msg.print("Error Writing Output [%s]\n", wavName.c_str());
+    diag.print("Error Writing Output [%s]\n", wavName.c_str());
     return 0;
   }
   return 1;

@@ -7,7 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/context.h"
+#include "core/diag.h"
+#include "core/files.h"
+#include "core/options.h"
 #include "preview/image.h"
 #include "preview/player.h"
 
@@ -28,7 +30,10 @@ std::int64_t PreviewFrames(const Image& image, const TrackEntry& track, std::str
 bool RenderTrack(const Image& image, const TrackEntry& track, std::string_view prefix,
                  std::int64_t frames, unsigned channelMask, const FrameSink& sink);
 
-// Writes the preview of the track chosen by --wav-track to wavName; 1 when written.
-int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::string& wavName);
+// Writes the preview of the track that opt.wavTrack chooses to wavName
+// through files (the file's outputs), as opt says; prefix: the labels' prefix.
+// 1 when written.
+int WritePreview(const Options& opt, std::string_view prefix, FileSystem& files, Diag& diag,
+                 const ImageBuilder& builder, const std::string& wavName);
 
 }  // namespace sonabrix::preview

@@ -33,4 +33,26 @@ int isPercussion(const Reader& r);
 
 int isDirective(const Reader& r);
 
+// What a directive opens (a section, or a block of an .ENVELOPE section):
+// the -v trace of its line, what reads it, and the message when that fails.
+template <typename Stage>
+struct Section {
+  const char* trace;
+  bool (*process)(Stage&);
+  const char* failure;
+};
+
+// Reads the section at the current line; false, after its failure message,
+// when it failed.
+template <typename Stage>
+bool RunSection(const Section<Stage>& section, Stage& stage, Reader& r, Messages& msg) {
+  if (msg.verbose()) {
+    msg.print("%s\n", section.trace);
+    r.dumpLine();
+  }
+  if (section.process(stage)) return true;
+  msg.errorLine("%s", section.failure);
+  return false;
+}
+
 }  // namespace sonabrix::reader

@@ -75,7 +75,7 @@ void Reader::handedOutFF() {
   Location at;
   location(at, false);
   at.column = columnOffset() + InputBufferPosition;
-  lastFF_ = at;
+  lastFF_ = std::move(at);
 }
 
 // Called before the next line replaces the current one.
@@ -267,25 +267,32 @@ int Reader::GetIntValue() {
   return static_cast<int>(value);
 }
 
-bool Reader::position(std::int64_t& line, std::int64_t& column, bool wholeLine) const {
-  if (!current_) return false;
-  line = current_->lineNo;
+SourcePoint Reader::point(bool wholeLine) const {
+  if (!current_) return {};
+  SourcePoint at{inputName_, current_->lineNo, 0};
   if (wholeLine) {
-    column = current_->colOffset + 1;
+    at.column = current_->colOffset + 1;
   } else if (commandColumn_ > 0) {
-    column = commandColumn_;
+    at.column = commandColumn_;
   } else {
     int col = InputBufferPosition;
     if (Pushback != -1 && col > 0) --col;  // the character given back is the one concerned
-    column = current_->colOffset + (col < 1 ? 1 : col);
+    at.column = current_->colOffset + (col < 1 ? 1 : col);
   }
-  return true;
+  return at;
 }
 
 bool Reader::location(Location& out, bool wholeLine) const {
-  if (!position(out.line, out.column, wholeLine)) return false;
-  out.file = inputName_;
+  if (!current_) return false;
+  const SourcePoint at = point(wholeLine);
+  out = {std::string(at.file), at.line, at.column};
   return true;
+}
+
+Location HeaderLocation(const Reader& r) {
+  Location where;
+  r.location(where, true);
+  return where;
 }
 
 }  // namespace sonabrix::reader

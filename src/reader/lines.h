@@ -32,6 +32,9 @@ int skipWS(const char* text);
 
 class Reader;
 
+// The start of the current line: where a header line stands.
+Location HeaderLocation(const Reader& r);
+
 // Is told of every line the reader delivers (the listing).
 class LineObserver {
  public:
@@ -96,8 +99,8 @@ class Reader final : public LocationSource {
 
   // Where the reader stands, for located messages.
   bool location(Location& out, bool wholeLine) const override;
-  // The same line and column, without the file's name; false with no open file.
-  bool position(std::int64_t& line, std::int64_t& column, bool wholeLine) const;
+  // The same place, viewing the file's name; nothing with no open file.
+  SourcePoint point(bool wholeLine = false) const;
   // The first column of the current line: 0, or the columns before it when
   // the line continues a physical line longer than kLineMax.
   std::int64_t columnOffset() const { return current_ ? current_->colOffset : 0; }

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-#include "song/tables.h"
 
 namespace sonabrix::setup {
 
@@ -102,9 +101,9 @@ void genRegisterTable(std::string& f, bool present, const char* hyphens, const c
   callAddress(f, label);
 }
 
-void genSetTempo(std::string& f, FileContext& ctx) {
-  if (ctx.song.MMLTracks.empty()) return;
-  const int theTempo = song::TempoRule(ctx, "genSetTempo: Tempo Is %d\n");
+void genSetTempo(std::string& f, const song::Song& song, Diag& diag) {
+  if (song.MMLTracks.empty()) return;
+  const int theTempo = song::TempoRule(song, diag, "genSetTempo: Tempo Is %d\n");
   if (theTempo == 0) return;
   callHead(f, k20, "; Set Tempo ", "\tlda\t#10\n");
   char line[32];
@@ -134,13 +133,13 @@ void genSongIncludes(std::string& f, const Emitter& out, int bank) {
 
 }  // namespace
 
-std::string GenText(FileContext& ctx, int bank) {
-  const instruments::Instruments& inst = ctx.inst;
+std::string GenText(const SetupInput& in) {
+  const instruments::Instruments& inst = in.inst;
   std::string f;
   f.reserve(4096);
   genDisclaimer(f);
   f += "sngInit()\n{\n#asm\n";
-  genSetBank(f, ctx.out.outputName2().has_value());
+  genSetBank(f, in.pages.outputName2().has_value());
   genSetTrack(f);
   genRegisterWaves(f, inst);
   genRegisterTable(f, !inst.pitches.empty(), k26, "; register pitch envelopes ", "\tlda\t#8\n",
@@ -151,28 +150,28 @@ std::string GenText(FileContext& ctx, int bank) {
                    "MODU_IX");
   genRegisterTable(f, inst.DrumTable.has_value(), k20, "; register percussion ", "\tlda\t#9\n",
                    "DRUM_TAB");
-  genSetTempo(f, ctx);
+  genSetTempo(f, in.song, in.diag);
   f += "#endasm\n}\n";
   f += "/*---------------------------------*/\n";
   f += "/* includes for song data          */\n";
   f += "/*---------------------------------*/\n\n";
   f += "#asm\n";
-  genSongIncludes(f, ctx.out, bank);
+  genSongIncludes(f, in.pages, in.bank);
   f += "#endasm\n";
   return f;
 }
 
-bool Gen(FileContext& ctx, int bank) {
+bool Gen(FileSystem& files, const SetupInput& in) {
   // Nothing of the file is worked out (no tempo, no traces) when it cannot be opened.
-  auto file = ctx.files.openWrite(kSetupName);
+  auto file = files.openWrite(kSetupName);
   if (!file) {
-    ctx.msg.print("Error Opening sngInit.c\n");
+    in.diag.print("Error Opening sngInit.c\n");
     return false;
   }
-  std::string text = GenText(ctx, bank);
+  std::string text = GenText(in);
   bool ok = file->write(text.data(), text.size());
   ok = file->close() && ok;
-  if (!ok) ctx.msg.print("Error Writing Output [%s]\n", kSetupName);
+  if (!ok) in.diag.print("Error Writing Output [%s]\n", kSetupName);
   return ok;
 }
 

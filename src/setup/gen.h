@@ -4,17 +4,32 @@
 
 #include <string>
 
-#include "core/context.h"
+#include "core/diag.h"
+#include "core/emitter.h"
+#include "core/files.h"
+#include "instruments/model.h"
+#include "song/model.h"
 
 namespace sonabrix::setup {
 
 // The set-up file, in the current directory.
 inline constexpr const char* kSetupName = "sngInit.c";
 
-// The set-up file's text for the current song.
-std::string GenText(FileContext& ctx, int bank);
-// Writes sngInit.c through the file's outputs, to be put in place after the
-// pages; false (after its message) when it cannot be opened or written.
-bool Gen(FileContext& ctx, int bank);
+// What the set-up file is written from: the song and its instruments, the
+// pages that hold them (their names, and whether there is a second), the
+// first page's bank, and the sink of the tempo rule's traces.
+struct SetupInput {
+  const song::Song& song;
+  const instruments::Instruments& inst;
+  const Emitter& pages;
+  int bank;
+  Diag& diag;
+};
+
+// The set-up file's text.
+std::string GenText(const SetupInput& in);
+// Writes sngInit.c through files (the file's outputs), to be put in place
+// after the pages; false (after its message) when it cannot be opened or written.
+bool Gen(FileSystem& files, const SetupInput& in);
 
 }  // namespace sonabrix::setup

@@ -3,61 +3,123 @@
 #include <cstdio>
 
 #include "core/bytecode.h"
-#include "mml/encoders.h"
-#include "mml/line_compiler.h"
 #include "reader/directive.h"
 #include "reader/header.h"
 #include "song/macro.h"
 
 namespace sonabrix::song {
 
-std::string GenerateChannelName(FileContext& ctx) {
+namespace {
+
+std::string GenerateChannelName(Builder& b) {
   char text[32];
-  std::snprintf(text, sizeof text, "Channel%.3d", ctx.counters.nextGeneratedChannel++);
+  std::snprintf(text, sizeof text, "Channel%.3d", b.counters.nextGeneratedChannel++);
   return text;
 }
 
-int CurrentChannelNo(const FileContext& ctx) {
-  const Track* t = ctx.song.CurrentTrack;
-  return t ? t->currentChannel : -1;
+bool ParseChannelLine(Builder& b) {
+  reader::HeaderTokens tokens;
+  if (!reader::ParseHeaderLine(b.reader, b.msg, ".CHANNEL", tokens)) return false;
+  if (tokens.number < 0 || tokens.number > 6) {
+    b.msg.errorLine("Error: Channel Number Out Of Range\n");
+    return false;
+  }
+  b.msg.trace("Adding Channel [%s] %d\n", tokens.name ? tokens.name->c_str() : "(null)",
+              tokens.number);
+  return AddChannel(b, tokens.name, tokens.number);
 }
 
-const char* CurrentChannelName(const FileContext& ctx) {
-  const Track* t = ctx.song.CurrentTrack;
-  if (!t) return "!Unknown!";
-  if (t->currentChannel < 0) return "Unselected";
-  const Channel* c = t->channels[static_cast<std::size_t>(t->currentChannel)].get();
-  if (!c || c->name.empty()) return "UnSet";
-  return c->name.c_str();
+// The stream of channel 0 when its track has no channel 0 block: what its
+// settings are, then the return.
+void PrintChannel0(Builder& b, const Track& t) {
+  const Channel* c0 = t.channels[0].get();
+  if (!c0) {
+    b.msg.error("Error: No Channel 0\n");
+    return;
+  }
+  Emitter& out = b.out;
+  const Emitter::Scope preamble(out, {Owner::Channel, t.name, c0->name});
+  out.OutputLabelCR(c0->name);
+  b.streams.begin(c0->name, b.song.CurrentTrackIndex(), 0, true);
+  b.record(Step::Octave, c0->octave);
+  out.OutputByteCode(bytecode::kTimeBase + c0->octave);
+  out.OutputByteCode(bytecode::kPanning);
+  out.OutputByteCode(((c0->panLeft << 4) & 0xFF) | (c0->panRight & 0x0F));
+  if (c0->tempo <= 0) {
+    out.OutputByteCode(bytecode::kTimeBase);
+    out.OutputByteCode(c0->timeBase);
+  } else if (!t.isSubTrack) {
+    out.OutputByteCode(bytecode::kTempo);
+    out.OutputByteCode(c0->tempo);
+  }
+  out.OutputByteCode(bytecode::kVolume);
+  out.OutputByteCode(c0->volume);
+  out.OutputByteCode(bytecode::kReturn);
+  b.streams.end();
 }
 
-int CurrentTrackIndex(const FileContext& ctx) {
-  return static_cast<int>(ctx.song.MMLTracks.size()) - 1;
+void endChannel(Builder& b) {
+  const Track* t = b.song.CurrentTrack;
+  const char* trackName = t ? t->name.c_str() : "(null)";
+  const int number = b.song.CurrentChannelNo();
+  if (number == 0) {
+    b.msg.trace("Adding Channel 0 Return (%s}\n", trackName);
+    b.out.OutputByteCode(bytecode::kReturn);
+  }
+  b.msg.trace("Adding Channel %d End (%s}\n", number, trackName);
+  b.out.OutputByteCode(bytecode::kEnd);
+  b.streams.end();
 }
 
-Channel* CurrentChannel(FileContext& ctx) {
-  Track* t = ctx.song.CurrentTrack;
-  if (!t || t->currentChannel < 0 || t->currentChannel > 6) return nullptr;
-  return t->channels[static_cast<std::size_t>(t->currentChannel)].get();
+// stream: the owner of what is written, which each macro line changes.
+void ProcessDataLines(Builder& b, std::optional<Emitter::Scope>& stream) {
+  reader::Reader& r = b.reader;
+  Location last;  // the block's last line, which its end bytes belong to
+  const Location* endOrigin = nullptr;
+  while (reader::isDirective(r) == reader::kDataLine) {
+    if (isLabelLine(r)) {
+      outputLabelLine(b);
+    } else if (isMacroLine(r)) {
+      if (b.song.CurrentChannelNo() == 0) {
+        const char* trackName = b.song.CurrentTrack->name.c_str();
+        b.msg.trace("Adding Channel 0 Return (%s}\n", trackName);
+        b.msg.trace("Macro: Ending Channel Data (%s)\n", trackName);
+        b.out.OutputByteCode(bytecode::kReturn);
+        b.out.OutputByteCode(bytecode::kEnd);
+        // What follows has no label until the macro line is accepted.
+        b.streams.begin({}, b.song.CurrentTrackIndex(), -1, true);
+      }
+      processMacroLine(b, stream);
+    } else {
+      b.mml();
+    }
+    last = reader::HeaderLocation(r);
+    endOrigin = &last;
+    r.ReadNextLine();
+  }
+  const Emitter::Scope end(b.out, endOrigin);
+  endChannel(b);
 }
 
-int AddChannel(FileContext& ctx, const std::optional<std::string>& name, int number) {
-  Song& s = ctx.song;
+}  // namespace
+
+bool AddChannel(Builder& b, const std::optional<std::string>& name, int number) {
+  Song& s = b.song;
   if (s.MMLTracks.empty()) {
-    ctx.msg.error("Error: No Tracks Ready\n");
-    return 0;
+    b.msg.error("Error: No Tracks Ready\n");
+    return false;
   }
   Track* t = s.CurrentTrack;
   if (!t) {
-    ctx.msg.error("Error: No Track Selected\n");
-    return 0;
+    b.msg.error("Error: No Track Selected\n");
+    return false;
   }
   if (number < 0 || number > 6) {
-    ctx.msg.error("Error: Bad Channel Number\n");
-    return 0;
+    b.msg.error("Error: Bad Channel Number\n");
+    return false;
   }
   if (number > 0 && t->dataStarted == 0) {
-    PrintChannel0(ctx);
+    PrintChannel0(b, *t);
     t->dataStarted = 1;
   }
   auto& slot = t->channels[static_cast<std::size_t>(number)];
@@ -65,148 +127,63 @@ int AddChannel(FileContext& ctx, const std::optional<std::string>& name, int num
     // A second channel 0 block after anything of the track was written would
     // write channel 0's label twice: refuse it like any duplicate.
     if (number > 0 || t->dataStarted) {
-      ctx.msg.errorLine("Error: Channel Already Exists. (%d)\n", number);
-      return 0;
+      b.msg.errorLine("Error: Channel Already Exists. (%d)\n", number);
+      return false;
     }
-    return 1;
+    return true;
   }
   auto channel = std::make_unique<Channel>();
   if (number > 0 && t->channels[0]) *channel = *t->channels[0];
-  channel->name = name ? *name : GenerateChannelName(ctx);
-  channel->where = HeaderLocation(ctx);
+  channel->name = name ? *name : GenerateChannelName(b);
+  channel->where = reader::HeaderLocation(b.reader);
   slot = std::move(channel);
   t->currentChannel = number;
-  return 1;
+  return true;
 }
 
-int ParseChannelLine(FileContext& ctx) {
-  reader::HeaderTokens tokens;
-  if (!reader::ParseHeaderLine(ctx.reader, ctx.msg, ".CHANNEL", tokens)) return 0;
-  if (tokens.number < 0 || tokens.number > 6) {
-    ctx.msg.errorLine("Error: Channel Number Out Of Range\n");
-    return 0;
-  }
-  ctx.msg.trace("Adding Channel [%s] %d\n", tokens.name ? tokens.name->c_str() : "(null)",
-                 tokens.number);
-  return AddChannel(ctx, tokens.name, tokens.number);
-}
-
-int PrintChannel0(FileContext& ctx) {
-  Track* t = ctx.song.CurrentTrack;
-  if (!t) {
-    ctx.msg.error("Error: No Track Selected\n");
-    return 0;
-  }
-  const Channel* c0 = t->channels[0].get();
-  if (!c0) {
-    ctx.msg.error("Error: No Channel 0\n");
-    return 0;
-  }
-  Emitter& out = ctx.out;
-  const Emitter::Scope preamble(out, {Owner::Channel, t->name, c0->name});
-  out.OutputLabelCR(c0->name);
-  ctx.streams.begin(c0->name, CurrentTrackIndex(ctx), 0, true);
-  ctx.record(Step::Octave, c0->octave);
-  out.OutputByteCode(bytecode::kTimeBase + c0->octave);
-  out.OutputByteCode(bytecode::kPanning);
-  out.OutputByteCode(((c0->panLeft << 4) & 0xFF) | (c0->panRight & 0x0F));
-  if (c0->tempo <= 0) {
-    out.OutputByteCode(bytecode::kTimeBase);
-    out.OutputByteCode(c0->timeBase);
-  } else if (!t->isSubTrack) {
-    out.OutputByteCode(bytecode::kTempo);
-    out.OutputByteCode(c0->tempo);
-  }
-  out.OutputByteCode(bytecode::kVolume);
-  out.OutputByteCode(c0->volume);
-  out.OutputByteCode(bytecode::kReturn);
-  ctx.streams.end();
-  return 1;
-}
-
-void endChannel(FileContext& ctx) {
-  Track* t = ctx.song.CurrentTrack;
-  const char* trackName = t ? t->name.c_str() : "(null)";
-  int number = CurrentChannelNo(ctx);
-  if (number == 0) {
-    ctx.msg.trace("Adding Channel 0 Return (%s}\n", trackName);
-    ctx.out.OutputByteCode(bytecode::kReturn);
-  }
-  ctx.msg.trace("Adding Channel %d End (%s}\n", number, trackName);
-  ctx.out.OutputByteCode(bytecode::kEnd);
-  ctx.streams.end();
-}
-
-int ProcessDataLines(FileContext& ctx, std::optional<Emitter::Scope>& stream) {
-  reader::Reader& r = ctx.reader;
-  Location last;  // the block's last line, which its end bytes belong to
-  const Location* endOrigin = nullptr;
-  while (reader::isDirective(r) == reader::kDataLine) {
-    if (isLabelLine(ctx)) {
-      outputLabelLine(ctx);
-    } else if (isMacroLine(ctx)) {
-      if (CurrentChannelNo(ctx) == 0) {
-        const char* trackName = ctx.song.CurrentTrack->name.c_str();
-        ctx.msg.trace("Adding Channel 0 Return (%s}\n", trackName);
-        ctx.msg.trace("Macro: Ending Channel Data (%s)\n", trackName);
-        ctx.out.OutputByteCode(bytecode::kReturn);
-        ctx.out.OutputByteCode(bytecode::kEnd);
-        // What follows has no label until the macro line is accepted.
-        ctx.streams.begin({}, CurrentTrackIndex(ctx), -1, true);
-      }
-      processMacroLine(ctx, stream);
-    } else {
-      mml::ProcessMMLLine(ctx);
-    }
-    last = HeaderLocation(ctx);
-    endOrigin = &last;
-    r.ReadNextLine();
-  }
-  const Emitter::Scope end(ctx.out, endOrigin);
-  endChannel(ctx);
-  return 1;
-}
-
-int ProcessChannels(FileContext& ctx) {
-  reader::Reader& r = ctx.reader;
-  if (!ctx.msg.silent()) {
-    ctx.msg.print("Processing Channel Section: ");
+bool ProcessChannels(Builder& b) {
+  reader::Reader& r = b.reader;
+  Song& song = b.song;
+  if (!b.msg.silent()) {
+    b.msg.print("Processing Channel Section: ");
     r.dumpLine();
   }
-  if (!ParseChannelLine(ctx)) {
-    ctx.msg.errorLine("Error Parsing Track Line\n");
-    return 0;
+  if (!ParseChannelLine(b)) {
+    b.msg.errorLine("Error Parsing Track Line\n");
+    return false;
   }
-  if (!ctx.msg.silent())
-    ctx.msg.trace("Channel Section: Name [%s] No (%d)\n", CurrentChannelName(ctx),
-                   CurrentChannelNo(ctx));
+  if (!b.msg.silent())
+    b.msg.trace("Channel Section: Name [%s] No (%d)\n", song.CurrentChannelName(),
+                song.CurrentChannelNo());
   r.ReadNextLine();
-  Track* t = ctx.song.CurrentTrack;
+  Track* t = song.CurrentTrack;
+  const int number = song.CurrentChannelNo();
+  const char* name = song.CurrentChannelName();
   // The stream being written: the channel's, then that of each macro defined in it.
   std::optional<Emitter::Scope> stream;
-  stream.emplace(ctx.out, Owner{Owner::Channel, t->name, CurrentChannelName(ctx)});
+  stream.emplace(b.out, Owner{Owner::Channel, t->name, name});
   {
     // The label and the call belong to the header line, already read past.
-    const Location header = CurrentChannel(ctx)->where;
-    const Emitter::Scope opening(ctx.out, &header);
-    ctx.out.OutputLabelCR(CurrentChannelName(ctx));
-    ctx.streams.begin(CurrentChannelName(ctx), CurrentTrackIndex(ctx), CurrentChannelNo(ctx),
-                      CurrentChannelNo(ctx) == 0);
+    const Location header = song.CurrentChannel()->where;
+    const Emitter::Scope opening(b.out, &header);
+    b.out.OutputLabelCR(name);
+    b.streams.begin(name, song.CurrentTrackIndex(), number, number == 0);
     const Channel* c0 = t->channels[0].get();
-    if (CurrentChannelNo(ctx) != 0 && c0 && !c0->name.empty()) {
-      ctx.record(Step::CallChannel0);
-      ctx.out.OutputByteCode(bytecode::kCall);
-      ctx.out.OutputReference(c0->name);
+    if (number != 0 && c0 && !c0->name.empty()) {
+      b.record(Step::CallChannel0);
+      b.out.OutputByteCode(bytecode::kCall);
+      b.out.OutputReference(c0->name);
     }
   }
   t->dataStarted = 1;
   // A header on the last line still gets its label and call before the end bytes.
   if (r.AtEOF()) {
-    endChannel(ctx);
-    return 1;
+    endChannel(b);
+    return true;
   }
-  if (ctx.msg.verbose()) r.dumpLine();
-  return ProcessDataLines(ctx, stream);
+  if (b.msg.verbose()) r.dumpLine();
+  ProcessDataLines(b, stream);
+  return true;
 }
 
 }  // namespace sonabrix::song

@@ -5,23 +5,16 @@
 #include <optional>
 #include <string>
 
-#include "core/context.h"
+#include "song/builder.h"
 
 namespace sonabrix::song {
 
-int ProcessChannels(FileContext& ctx);
-int ParseChannelLine(FileContext& ctx);
-int AddChannel(FileContext& ctx, const std::optional<std::string>& name, int number);
-std::string GenerateChannelName(FileContext& ctx);
-int CurrentChannelNo(const FileContext& ctx);
-const char* CurrentChannelName(const FileContext& ctx);
-// The current track's place in the song.
-int CurrentTrackIndex(const FileContext& ctx);
-// The current channel of the current track, or null.
-Channel* CurrentChannel(FileContext& ctx);
-int PrintChannel0(FileContext& ctx);
-// stream: the owner of what is written, which each macro line changes.
-int ProcessDataLines(FileContext& ctx, std::optional<Emitter::Scope>& stream);
-void endChannel(FileContext& ctx);
+// A channel block: the header line, then the data lines up to the next
+// section directive; false, after its messages, when the header is refused.
+bool ProcessChannels(Builder& b);
+// Adds channel `number` (0 to 6) to the current track and makes it current;
+// name may be none (a default name). Channel 0's preamble is written before
+// the track's first other channel.
+bool AddChannel(Builder& b, const std::optional<std::string>& name, int number);
 
 }  // namespace sonabrix::song

@@ -1,7 +1,9 @@
-// The song as the compiler builds it: tracks with their channels, and macros.
+// The song as the compiler builds it: tracks with their channels, and macros;
+// and the lookups of it that the stages share.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -34,17 +36,58 @@ struct Track {
   int dataStarted = 0;
   int isSubTrack = 0;
   Location where;  // its header line
+
+  // The channel that data lines compile into, or null.
+  Channel* CurrentChannel() const;
+  // Its name; traces show "Unselected" or "UnSet" without one.
+  const char* CurrentChannelName() const;
 };
 
 struct Macro {
   std::string name;
 };
 
+// The macros of a song in the order of their definitions.
+class Macros {
+ public:
+  // The first definition of a name stays the one that is found.
+  const Macro& add(const std::string& name);
+  const Macro* find(const std::string& name) const;
+  // The place of a macro in the list, from 1, as traces show it.
+  std::size_t place(const Macro& macro) const;
+  std::size_t size() const { return list_.size(); }
+
+ private:
+  std::vector<Macro> list_;
+  std::unordered_map<std::string, std::size_t> index_;  // name: place in list_
+};
+
 struct Song {
   std::vector<std::unique_ptr<Track>> MMLTracks;  // list order
   Track* CurrentTrack = nullptr;
-  std::vector<Macro> macros;                               // definition order
-  std::unordered_map<std::string, std::size_t> macroIndex;  // name: place in macros
+  Macros macros;
+
+  // The current channel of the current track, or null.
+  Channel* CurrentChannel() const;
+  // Its number, -1 without a current track.
+  int CurrentChannelNo() const;
+  // Its name; traces show "!Unknown!" without a current track.
+  const char* CurrentChannelName() const;
+  // The place of the current track (the last one added) in the song.
+  int CurrentTrackIndex() const;
+};
+
+// The song tempo: the last non-zero channel tempo over the tracks that are not
+// sub-tracks, channels 0 to 6 in order; 0 when none. With -v, traceFormat is
+// printed with the value found so far after each channel looked at.
+int TempoRule(const Song& song, Diag& diag, const char* traceFormat);
+
+// Counters behind the default names and numbers of tracks and channels; they
+// run on across the files of a run.
+struct Counters {
+  int nextGeneratedTrack = 0, maxTrack = 0;
+  int nextGeneratedSubTrack = 0, maxSubTrack = 0;
+  int nextGeneratedChannel = 0;
 };
 
 }  // namespace sonabrix::song

@@ -1,6 +1,8 @@
 #include "song/track.h"
 
 #include <cstdio>
+#include <optional>
+#include <string>
 
 #include "reader/directive.h"
 #include "reader/header.h"
@@ -39,60 +41,61 @@ constexpr Kind kSubTrackKind{".SUBTRACK",
                              "Error Parsing SubTrack Line\n",
                              "Adding SubTrack %d [%s]\n"};
 
-std::string generateName(FileContext& ctx, const Kind& kind) {
+std::string generateName(Builder& b, const Kind& kind) {
   char text[32];
-  int& counter = ctx.counters.*kind.nameCounter;
+  int& counter = b.counters.*kind.nameCounter;
   std::snprintf(text, sizeof text, kind.namePattern, counter);
   ++counter;
   return text;
 }
 
-int add(FileContext& ctx, const Kind& kind, const std::optional<std::string>& name, int number) {
+// A new track, made current, with its channel 0; name may be none (a
+// default name), number negative (a default number).
+void add(Builder& b, const Kind& kind, const std::optional<std::string>& name, int number) {
   auto track = std::make_unique<Track>();
-  track->name = name ? *name : generateName(ctx, kind);
-  if (number < 0) number = (ctx.counters.*kind.numberCounter)++;
+  track->name = name ? *name : generateName(b, kind);
+  if (number < 0) number = (b.counters.*kind.numberCounter)++;
   track->number = number;
   track->isSubTrack = kind.isSubTrack;
-  track->where = HeaderLocation(ctx);
-  ctx.msg.trace(kind.trace, track->number, track->name.c_str());
-  Song& s = ctx.song;
+  track->where = reader::HeaderLocation(b.reader);
+  b.msg.trace(kind.trace, track->number, track->name.c_str());
+  Song& s = b.song;
   bool hadTrack = !s.MMLTracks.empty();
   s.MMLTracks.push_back(std::move(track));
   s.CurrentTrack = s.MMLTracks.back().get();
-  AddChannel(ctx, std::nullopt, 0);
-  if (hadTrack) ctx.msg.progress("Added Default Channel 0! (2)\n");
-  return 1;
+  AddChannel(b, std::nullopt, 0);
+  if (hadTrack) b.msg.progress("Added Default Channel 0! (2)\n");
 }
 
-int parse(FileContext& ctx, const Kind& kind) {
+bool parse(Builder& b, const Kind& kind) {
   reader::HeaderTokens tokens;
-  if (!reader::ParseHeaderLine(ctx.reader, ctx.msg, kind.keyword, tokens)) return 0;
-  add(ctx, kind, tokens.name, tokens.number);
-  return 1;
+  if (!reader::ParseHeaderLine(b.reader, b.msg, kind.keyword, tokens)) return false;
+  add(b, kind, tokens.name, tokens.number);
+  return true;
 }
 
-int process(FileContext& ctx, const Kind& kind) {
-  if (!ctx.msg.silent()) {
-    ctx.msg.print("%s", kind.progress);
-    ctx.reader.dumpLine();
+bool process(Builder& b, const Kind& kind) {
+  if (!b.msg.silent()) {
+    b.msg.print("%s", kind.progress);
+    b.reader.dumpLine();
   }
-  if (!parse(ctx, kind)) {
-    ctx.msg.errorLine("%s", kind.headerFailure);
-    return 0;
+  if (!parse(b, kind)) {
+    b.msg.errorLine("%s", kind.headerFailure);
+    return false;
   }
-  ctx.reader.ReadNextLine();
-  while (reader::isDirective(ctx.reader) == reader::kChannel) {
-    if (!ProcessChannels(ctx)) {
-      ctx.msg.errorLine("Error Processing Channel Data\n");
-      return 0;
+  b.reader.ReadNextLine();
+  while (reader::isDirective(b.reader) == reader::kChannel) {
+    if (!ProcessChannels(b)) {
+      b.msg.errorLine("Error Processing Channel Data\n");
+      return false;
     }
   }
-  return 1;
+  return true;
 }
 
 }  // namespace
 
-int ProcessTrack(FileContext& ctx) { return process(ctx, kTrackKind); }
-int ProcessSubTrack(FileContext& ctx) { return process(ctx, kSubTrackKind); }
+bool ProcessTrack(Builder& b) { return process(b, kTrackKind); }
+bool ProcessSubTrack(Builder& b) { return process(b, kSubTrackKind); }
 
 }  // namespace sonabrix::song

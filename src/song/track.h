@@ -1,14 +1,14 @@
-// Tracks and sub-tracks: their header lines, records and default names.
+// Tracks and sub-tracks: their header lines, records and default names, and
+// the channel blocks that follow them.
 #pragma once
 
-#include <optional>
-#include <string>
-
-#include "core/context.h"
+#include "song/builder.h"
 
 namespace sonabrix::song {
 
-int ProcessTrack(FileContext& ctx);
-int ProcessSubTrack(FileContext& ctx);
+// The section from the header line up to the first line that is not a
+// .CHANNEL block's; false, after its messages, when it failed.
+bool ProcessTrack(Builder& b);
+bool ProcessSubTrack(Builder& b);
 
 }  // namespace sonabrix::song

@@ -8,9 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "core/context.h"
 #include "front/process_file.h"
-#include "reader/sections.h"
+#include "front/sections.h"
 
 namespace sonabrix::testing {
 
@@ -18,18 +17,18 @@ namespace sonabrix::testing {
 struct ReadSong {
   MemoryFileSystem fs;
   StringSink sink;
-  RunContext run{fs, sink};
-  std::unique_ptr<FileContext> ctx;
-  int result = 0;
+  front::RunContext run{fs, sink};
+  std::unique_ptr<front::FileContext> ctx;
+  bool result = false;
 
   explicit ReadSong(const std::string& text, bool verbose = false, bool silent = true) {
     run.opt.verbose = verbose;
     run.opt.silent = silent;
     fs.inputs["song.mml"] = text;
-    ctx = std::make_unique<FileContext>(run);
+    ctx = std::make_unique<front::FileContext>(run);
     ctx->reader.open("song.mml");
     ctx->reader.ReadNextLine();
-    result = reader::ProcessSections(*ctx);
+    result = front::ProcessSections(*ctx);
   }
   const instruments::Instruments& inst() const { return ctx->inst; }
   // Everything printed so far.

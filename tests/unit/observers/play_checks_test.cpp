@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "../mml/compile.h"
-#include "reader/sections.h"
+#include "front/sections.h"
 
 namespace sonabrix::observers {
 namespace {
@@ -137,14 +137,14 @@ TEST(PlayChecks, Octaves) {
 std::vector<TrackLengths> LengthsOf(const std::string& song) {
   MemoryFileSystem fs;
   StringSink sink;
-  RunContext run(fs, sink);
+  front::RunContext run(fs, sink);
   run.opt.silent = true;
   fs.inputs["song.mml"] = song;
-  FileContext ctx(run);
+  front::FileContext ctx(run);
   ctx.reader.open("song.mml");
   ctx.reader.ReadNextLine();
-  EXPECT_EQ(1, reader::ProcessSections(ctx));
-  return PlayChecks(ctx).lengths();
+  EXPECT_TRUE(front::ProcessSections(ctx));
+  return PlayChecks(ctx.streams, ctx.song, ctx.inst).lengths();
 }
 
 TEST(PlayChecks, ChannelLengths) {

@@ -1,0 +1,57 @@
+#include "song/model.h"
+
+namespace sonabrix::song {
+
+Channel* Track::CurrentChannel() const {
+  if (currentChannel < 0 || currentChannel > 6) return nullptr;
+  return channels[static_cast<std::size_t>(currentChannel)].get();
+}
+
+const char* Track::CurrentChannelName() const {
+  if (currentChannel < 0) return "Unselected";
+  const Channel* c = CurrentChannel();
+  if (!c || c->name.empty()) return "UnSet";
+  return c->name.c_str();
+}
+
+const Macro& Macros::add(const std::string& name) {
+  index_.emplace(name, list_.size());
+  list_.push_back(Macro{name});
+  return list_.back();
+}
+
+const Macro* Macros::find(const std::string& name) const {
+  auto found = index_.find(name);
+  return found == index_.end() ? nullptr : &list_[found->second];
+}
+
+std::size_t Macros::place(const Macro& macro) const {
+  return static_cast<std::size_t>(&macro - list_.data()) + 1;
+}
+
+Channel* Song::CurrentChannel() const {
+  return CurrentTrack ? CurrentTrack->CurrentChannel() : nullptr;
+}
+
+int Song::CurrentChannelNo() const { return CurrentTrack ? CurrentTrack->currentChannel : -1; }
+
+const char* Song::CurrentChannelName() const {
+  return CurrentTrack ? CurrentTrack->CurrentChannelName() : "!Unknown!";
+}
+
+int Song::CurrentTrackIndex() const { return static_cast<int>(MMLTracks.size()) - 1; }
+
+int TempoRule(const Song& song, Diag& diag, const char* traceFormat) {
+  int tempo = 0;
+  for (const auto& track : song.MMLTracks) {
+    if (track->isSubTrack) continue;
+    for (const auto& channel : track->channels) {
+      if (!channel) continue;
+      if (channel->tempo != 0) tempo = channel->tempo;
+      diag.trace(traceFormat, tempo);
+    }
+  }
+  return tempo;
+}
+
+}  // namespace sonabrix::song
