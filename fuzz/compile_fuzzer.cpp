@@ -20,10 +20,11 @@
 // N-th read of the run fail, "@write=N" makes every write fail that would
 // take the bytes written past N (a full disk).
 //
-// A file that includes itself twice is read 2^16 times, by the rules of the
-// language; so that such inputs do not read as hangs, the file system refuses
-// to open more than 64 files in one run (the program then reports an include
-// it cannot open, which is a path worth fuzzing too).
+// A file that includes itself is read again at every level of the include
+// stack, up to the reader's bound of 4096 includes per source file; so that
+// each input stays quick, the file system here refuses to open more than 64
+// files in one run (the program then reports an include it cannot open,
+// which is a path worth fuzzing too).
 //
 // Besides what the sanitizers catch (memory errors, undefined behaviour,
 // leaks) the target traps when the exit status is not 0 or 1, when a file

@@ -29,7 +29,7 @@ OutputGuard::OutputGuard(FileSystem& fs, const std::vector<std::string>& sources
     sources_.add(names_[k], fs_.identify(names_[k]), static_cast<int>(k));
 }
 
-FileSet OutputGuard::Included(const std::vector<std::string>& names) {
+FileSet OutputGuard::identify(const std::vector<std::string>& names) {
   FileSet set;
   for (const std::string& name : names)
     if (set.find(name, {}) < 0) set.add(name, fs_.identify(name), 0);

@@ -37,7 +37,7 @@ class OutputGuard {
   OutputGuard(FileSystem& fs, const std::vector<std::string>& sources);
 
   // The files a song included, identified once for its checks.
-  FileSet Included(const std::vector<std::string>& names);
+  FileSet identify(const std::vector<std::string>& names);
 
   // True when output, written for source, replaces nothing it must not;
   // otherwise prints why. included is null before the file was read.

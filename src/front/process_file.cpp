@@ -130,7 +130,7 @@ struct FileRun {
   // shows where a failed song went wrong. True when the file compiled and
   // everything is in place.
   bool end(bool compiled) {
-    const FileSet included = guard.Included(ctx.reader.included());
+    const FileSet included = guard.identify(ctx.reader.included());
     std::vector<std::string> outputs = ctx.files.names();
     std::erase(outputs, listingName);
     if (compiled)

@@ -109,22 +109,22 @@ void dumpIndex(const Instruments& inst, Emitter& out, const Family& f) {
   out.Text(f.indexEnd);
 }
 
-void addModu(Builder& b, const std::optional<std::string>& name, int number) {
+void AddModu(Builder& b, const std::optional<std::string>& name, int number) {
   add(b, kModu, name, number);
 }
-void addPitch(Builder& b, const std::optional<std::string>& name, int number) {
+void AddPitch(Builder& b, const std::optional<std::string>& name, int number) {
   add(b, kPitch, name, number);
 }
-bool moduData(Builder& b) { return data(b, kModu); }
-bool pitchData(Builder& b) { return data(b, kPitch); }
+bool ProcessModuData(Builder& b) { return data(b, kModu); }
+bool ProcessPitchData(Builder& b) { return data(b, kPitch); }
 
 }  // namespace
 
-bool ProcessModu(Builder& b) { return ProcessBlock(b, kModu.kind, addModu, moduData); }
+bool ProcessModu(Builder& b) { return ProcessBlock(b, kModu.kind, AddModu, ProcessModuData); }
 void DumpModu(const Instruments& inst, Emitter& out) { dump(inst, out, kModu); }
 void DumpModuIndex(const Instruments& inst, Emitter& out) { dumpIndex(inst, out, kModu); }
 
-bool ProcessPitchBlock(Builder& b) { return ProcessBlock(b, kPitch.kind, addPitch, pitchData); }
+bool ProcessPitchBlock(Builder& b) { return ProcessBlock(b, kPitch.kind, AddPitch, ProcessPitchData); }
 void DumpPitch(const Instruments& inst, Emitter& out) { dump(inst, out, kPitch); }
 void DumpPitchIndex(const Instruments& inst, Emitter& out) { dumpIndex(inst, out, kPitch); }
 

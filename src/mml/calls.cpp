@@ -14,7 +14,7 @@ bool readReference(LineCompiler& lc, char closing, const char* tooLong, const ch
                    std::string& name) {
   int c = lc.reader.NextInputChar();
   if (c == 0 || c == -1) return false;
-  if (!song::CollectName(lc.reader, c, name)) {
+  if (!song::collectName(lc.reader, c, name)) {
     lc.msg.error("%s", tooLong);
     return false;
   }

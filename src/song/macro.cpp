@@ -39,7 +39,7 @@ const Macro& addMacro(Builder& b, const std::string& name) {
 
 }  // namespace
 
-bool CollectName(reader::Reader& r, int& c, std::string& name) {
+bool collectName(reader::Reader& r, int& c, std::string& name) {
   name.clear();
   while (reader::isNameChar(c)) {
     if (static_cast<int>(name.size()) == kNameMax) return false;
@@ -68,7 +68,7 @@ bool processMacroLine(Builder& b, std::optional<Emitter::Scope>& stream) {
   if (c == 0 || c == -1) return false;
   b.msg.trace("PML: ch = %d (%c)\n", c, c);
   std::string name;
-  if (!CollectName(r, c, name)) {
+  if (!collectName(r, c, name)) {
     b.msg.error("Macro Name Too Long\n");
     return false;
   }

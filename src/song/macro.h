@@ -19,6 +19,6 @@ bool processMacroLine(Builder& b, std::optional<Emitter::Scope>& stream);
 // Collects a run of name characters starting with c (a macro's or a label's).
 // False when a 32nd arrives (it has been read). On return c is the character
 // after the name.
-bool CollectName(reader::Reader& r, int& c, std::string& name);
+bool collectName(reader::Reader& r, int& c, std::string& name);
 
 }  // namespace sonabrix::song
