@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "core/diag.h"
-#include "core/files.h"
-#include "front/process_file.h"
+#include "support/support.h"
 
 namespace fs = std::filesystem;
 
@@ -62,14 +60,9 @@ Output runBinary(const std::string& env, const std::string& words) {
 }
 
 Output runInProcess(const std::vector<std::string>& words) {
-  sonabrix::MemoryFileSystem files;
-  files.inputs["demo.mml"] = readFile(kExample / "demo.mml");
-  sonabrix::StringSink sink;
-  Output out;
-  out.status = sonabrix::front::RunCommandLine(words, files, sink);
-  out.stdoutText = sink.text;
-  out.files = files.outputs;
-  return out;
+  const sonabrix::test::SongRun run =
+      sonabrix::test::RunFiles({{"demo.mml", readFile(kExample / "demo.mml")}}, words);
+  return {run.out, run.files, run.status};
 }
 
 void expectSame(const Output& a, const Output& b) {

@@ -13,7 +13,7 @@
 #include <sstream>
 #include <string>
 
-#include "../mml/compile.h"
+#include "support/support.h"
 
 namespace sonabrix::test {
 namespace {

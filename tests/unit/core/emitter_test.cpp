@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/support.h"
+
 #include <functional>
 #include <sstream>
 #include <string>
@@ -12,17 +14,10 @@
 namespace sonabrix {
 namespace {
 
-std::vector<std::string> linesOf(const std::string& text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
-}
-
 // Data lines of a page: what the assembler turns into bytes.
 int dataLines(const std::string& page) {
   int n = 0;
-  for (const auto& line : linesOf(page))
+  for (const auto& line : test::Lines(page))
     if (line.rfind("\t\t.db\t\t", 0) == 0 || line.rfind("\t\t.dw\t\t", 0) == 0) ++n;
   return n;
 }

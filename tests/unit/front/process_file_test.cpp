@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/support.h"
+
 #include <map>
 #include <string>
 #include <vector>
@@ -67,9 +69,9 @@ TEST(ProcessFile, OutputFailures) {
     if (c.full) fs.full[c.full] = true;
     if (c.unwritable) fs.unwritable[c.unwritable] = true;
     if (c.unplaceable) fs.unplaceable[c.unplaceable] = true;
-    StringSink out;
-    EXPECT_EQ(c.status, RunCommandLine({"-s", "song.mml", "next.mml"}, fs, out));
-    EXPECT_EQ(c.messages, out.text);
+    const test::SongRun run = test::RunIn(fs, {"-s", "song.mml", "next.mml"});
+    EXPECT_EQ(c.status, run.status);
+    EXPECT_EQ(c.messages, run.out);
     EXPECT_EQ(c.written, namesOf(fs.outputs));
     EXPECT_EQ(0, fs.pending);
   }
@@ -82,13 +84,13 @@ TEST(ProcessFile, SecondPageFailureEndsOnlyThatFile) {
     fs.inputs["big.mml"] = bigSong();
     fs.inputs["next.mml"] = kSmall;
     (cannotOpen ? fs.unwritable : fs.full)["big2.asm"] = true;
-    StringSink out;
-    EXPECT_EQ(1, RunCommandLine({"-s", "big.mml", "next.mml"}, fs, out));
+    const test::SongRun run = test::RunIn(fs, {"-s", "big.mml", "next.mml"});
+    EXPECT_EQ(1, run.status);
     EXPECT_EQ(std::string("Page Overflow: Breaking File!\nNew File: [big2.asm]\n") +
                   (cannotOpen ? "Error Opening Output [big2.asm]\n"
                               : "Error Writing Output [big2.asm]\n") +
                   "Error Processing file big.mml\n",
-              out.text);
+              run.out);
     // Neither page of the failed file is put in place; the next file compiles
     // and its set-up file names only its own page.
     EXPECT_EQ((std::vector<std::string>{"next.asm", "sngInit.c"}), namesOf(fs.outputs));
@@ -126,10 +128,9 @@ class Faults : public ::testing::Test {
     MemoryFileSystem fs;
     prepare(fs);
     fault(fs);
-    StringSink out;
     std::map<std::string, bool> compiled;
-    RunCommandLine(words, fs, out,
-                   [&](const std::string& source, bool ok) { compiled[source] = ok; });
+    const test::SongRun run =
+        test::RunIn(fs, words, [&](const std::string& source, bool ok) { compiled[source] = ok; });
     std::string lastCompiled;
     for (const auto& [source, outputs] : outputsOf) {
       SCOPED_TRACE(source);
@@ -151,22 +152,22 @@ class Faults : public ::testing::Test {
               fs.outputs["sngInit.c"]);
     EXPECT_EQ(fs.inputs.size(), 3u);
     EXPECT_EQ(0, fs.pending);
-    return out.text;
+    return run.out;
   }
 
   void SetUp() override {
     for (const std::string source : {"a.mml", "b.mml"}) {
       MemoryFileSystem fs;
       prepare(fs);
-      StringSink out;
-      ASSERT_EQ(0, RunCommandLine({"-s", "--listing", source}, fs, out)) << out.text;
+      const test::SongRun run = test::RunIn(fs, {"-s", "--listing", source});
+      ASSERT_EQ(0, run.status) << run.out;
       setupOf[source] = fs.outputs["sngInit.c"];
       for (const std::string& output : outputsOf[source]) alone[output] = fs.outputs[output];
     }
     MemoryFileSystem fs;
     prepare(fs);
-    StringSink out;
-    ASSERT_EQ(0, RunCommandLine(words, fs, out)) << out.text;
+    const test::SongRun run = test::RunIn(fs, words);
+    ASSERT_EQ(0, run.status) << run.out;
     fresh = fs.outputs;
     bytes = fs.bytesWritten;
     reads = fs.reads;

@@ -6,9 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "core/diag.h"
-#include "core/files.h"
-#include "front/process_file.h"
+#include "support/support.h"
 
 namespace sonabrix {
 namespace {
@@ -22,10 +20,9 @@ std::string ReadSourceFile(const std::string& name) {
 
 TEST(Version, OneVersionEverywhere) {
   const std::string version = SONABRIX_VERSION;  // "2.4.2 Alpha"
-  MemoryFileSystem fs;
-  StringSink out;
-  EXPECT_EQ(0, front::RunCommandLine({"--version"}, fs, out));
-  EXPECT_EQ("sonabrix " + version + "\n", out.text);
+  const test::SongRun run = test::RunFiles({}, {"--version"});
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("sonabrix " + version + "\n", run.out);
   const std::string number = version.substr(0, version.find(' '));
   EXPECT_NE(std::string::npos,
             ReadSourceFile("docs/sonabrix.1").find(".TH SONABRIX 1 2026 \"sonabrix " + version + "\""));

@@ -1,9 +1,9 @@
 // The step grammar of ADSR data lines, seen in the bytes of the envelope's entry.
 #include <gtest/gtest.h>
 
-#include "fixture.h"
+#include "support/support.h"
 
-namespace sonabrix::testing {
+namespace sonabrix::test {
 namespace {
 
 constexpr const char* kProgress = "Processing ADSR Section: [.ADSR 0 env]\n";
@@ -19,7 +19,7 @@ class AdsrSteps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(AdsrSteps, GiveTheEntryBytes) {
   const StepCase& c = GetParam();
-  Compiled run = Compile(std::string(".ENVELOPE\n.ADSR 0 env\n") + c.data);
+  SongRun run = RunSong(std::string(".ENVELOPE\n.ADSR 0 env\n") + c.data);
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(EntryBytes(run.page(), "env"), c.bytes);
   EXPECT_EQ(run.out, std::string(kProgress) + c.messages);
@@ -71,10 +71,10 @@ TEST(AdsrSteps, FortyDecaysInARowKeepTheirOrderWithoutMarkers) {
     std::snprintf(triple, sizeof triple, "%02X %02X 00 ", k, k + 100);
     bytes += triple;
   }
-  Compiled run = Compile(".ENVELOPE\n.ADSR 0 env\n" + data + "L3\n");
+  SongRun run = RunSong(".ENVELOPE\n.ADSR 0 env\n" + data + "L3\n");
   EXPECT_EQ(EntryBytes(run.page(), "env"), bytes + "FC 03 00 FF");
   EXPECT_EQ(run.out, kProgress);
 }
 
 }  // namespace
-}  // namespace sonabrix::testing
+}  // namespace sonabrix::test

@@ -4,9 +4,9 @@
 
 #include <climits>
 
-#include "fixture.h"
+#include "support/support.h"
 
-namespace sonabrix::testing {
+namespace sonabrix::test {
 namespace {
 
 struct HeaderCase {
@@ -42,7 +42,7 @@ TEST_P(HeaderTokens, GiveNameAndNumber) {
   }
   EXPECT_EQ(name, c.name);
   EXPECT_EQ(number, c.number);
-  EXPECT_EQ(song.result, 1);
+  EXPECT_TRUE(song.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -89,13 +89,10 @@ TEST(Defaults, EachKindHasItsOwnCounters) {
 // The counters run on across the files of one run, in every table they name.
 TEST(Defaults, RunOnAcrossTheFilesOfARun) {
   const std::string song = ".WAVE\n1\n.ENVELOPE\n.ADSR\n.MOD\n1\n.PITCH\n1\n";
-  MemoryFileSystem fs;
-  fs.inputs["a.mml"] = song;
-  fs.inputs["b.mml"] = song;
-  StringSink sink;
-  ASSERT_EQ(front::RunCommandLine({"-s", "a.mml", "b.mml"}, fs, sink), 0) << sink.text;
-  const std::string& a = fs.outputs["a.asm"];
-  const std::string& b = fs.outputs["b.asm"];
+  const SongRun run = RunFiles({{"a.mml", song}, {"b.mml", song}}, {"-s", "a.mml", "b.mml"});
+  ASSERT_EQ(run.status, 0) << run.out;
+  const std::string a = run.file("a.asm");
+  const std::string b = run.file("b.asm");
   for (const char* line : {"Wave000:\t\t\t\t\t;0\n", "Freq000:\t\t\t\t\t;0\n",
                            "Mod000:\t\t\t\t\t;0\n", "Pitch000:\t\t\t\t; 0\n"})
     EXPECT_NE(a.find(line), std::string::npos) << line;
@@ -123,7 +120,7 @@ TEST_P(ValueList, ReadsValuesAndReportsTheRest) {
   std::vector<int> values(mod.data.begin(), mod.data.begin() + mod.count);
   EXPECT_EQ(values, c.values);
   EXPECT_EQ(song.out(), c.messages);
-  EXPECT_EQ(song.result, 1);
+  EXPECT_TRUE(song.result);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,7 +212,7 @@ class EnvelopeAtEnd : public ::testing::TestWithParam<EnvelopeEofCase> {};
 TEST_P(EnvelopeAtEnd, HitEofOnlyWithTracesAndWithoutSilence) {
   const EnvelopeEofCase& c = GetParam();
   ReadSong song(".ENVELOPE\n", c.verbose, c.silent);
-  EXPECT_EQ(song.result, 1);
+  EXPECT_TRUE(song.result);
   EXPECT_EQ(song.out().find("Envelope: Hit EOF\n") != std::string::npos, c.printed);
 }
 
@@ -225,4 +222,4 @@ INSTANTIATE_TEST_SUITE_P(Instruments, EnvelopeAtEnd,
                                            EnvelopeEofCase{false, false, false}));
 
 }  // namespace
-}  // namespace sonabrix::testing
+}  // namespace sonabrix::test

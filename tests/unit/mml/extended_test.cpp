@@ -4,30 +4,13 @@
 
 #include <algorithm>
 
-#include "compile.h"
+#include "support/support.h"
 
 namespace sonabrix::test {
 namespace {
 
-struct Row {
-  const char* mml;
-  const char* bytes;
-  const char* messages = "";
-  int channel = 1;
-};
-
-void Check(const Row* rows, std::size_t n) {
-  for (std::size_t k = 0; k < n; ++k) {
-    SCOPED_TRACE(std::string("mml: ") + rows[k].mml + " in channel " +
-                 std::to_string(rows[k].channel));
-    Compiled got = CompileMml(rows[k].mml, {.channel = rows[k].channel});
-    EXPECT_EQ(rows[k].bytes, got.bytes);
-    EXPECT_EQ(rows[k].messages, got.messages);
-  }
-}
-
 TEST(ValueChange, Commands) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       // Nothing is defined here: every choice is reported at the end of the file.
       {"@3 @0 @127", "e5 03 e5 00 e5 7f", "Warning: Waveform 3 Is Not Defined\nWarning: Waveform 0 Is Not Defined\nWarning: Waveform 127 Is Not Defined\n"},
       {"@128", "e5 01", "Waveform: Bad value. Forcing to 1\nWarning: Waveform 1 Is Not Defined\n"},
@@ -43,11 +26,11 @@ TEST(ValueChange, Commands) {
       {"@V32", "df 00", "@V: value out of range. Forcing to 0\n"},
       {"@V-32", "df 00", "@V: value out of range. Forcing to 0\n"},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(ValueChange, Selectors) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       // Only a space ends the family quietly; V5 is then a volume command.
       {"@ V5", "dc 05"},
       {"@", ""},
@@ -55,11 +38,11 @@ TEST(ValueChange, Selectors) {
        "PVC: Channel 1 [Channel001]: Ignoring \t\nChannel 1 [Channel001]: Ignoring 5 (53)\n"},
       {"@X c", "10 30", "PVC: Channel 1 [Channel001]: Ignoring X\n"},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(ValueChange, ModeOnlyInChannels056) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"@M0", "f8 00"},
       {"@M", "f8 00"},
       {"@M1", "f8 01", "", 0},
@@ -71,21 +54,21 @@ TEST(ValueChange, ModeOnlyInChannels056) {
       {"@M7", "f8 00", "@M: bad value. Forcing to 0\n", 3},
       {"@M-1", "f8 00", "@M: bad value. Forcing to 0\n"},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(Extensions, TimeBase) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"^D4 c4", "d0 04 1b"},
       {"^d15", "d0 0f"},
       {"^D16 c4", "d0 00 10 30", "Set Duration: Bad Value. forcing to 0\n"},
       {"^D-1", "d0 00", "Set Duration: Bad Value. forcing to 0\n"},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(Extensions, SubFamilies) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"^MC7 ^MC8", "e9 07 e9 00", "Set Modulation Correction: Bad Value. forcing to 0\n"},
       {"^MD254 ^MD255", "e8 fe e8 00", "Set Modulation Delay: Bad Value. forcing to 0\n"},
       {"^ME127 ^ME128", "e7 7f e7 00",
@@ -108,11 +91,11 @@ TEST(Extensions, SubFamilies) {
        "Set Fade Right: Bad Value. forcing to 0\n"
        "Set Fade Volume: Bad Value. forcing to 0\n"},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(Extensions, Selectors) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"^", ""},
       {"^M", ""},
       {"^T", ""},
@@ -132,7 +115,7 @@ TEST(Extensions, Selectors) {
       {"^FX", "", "PX-Fade: Channel 1 [Channel001]: Ignoring X\n"},
       {"^FX", "", "PX-Fade: Channel 3 [Channel001]: Ignoring X\n", 3},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(Families, TracesWithVerbose) {

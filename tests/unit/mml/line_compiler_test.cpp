@@ -4,30 +4,15 @@
 
 #include <algorithm>
 
-#include "compile.h"
+#include "support/support.h"
 
 namespace sonabrix::test {
 namespace {
 
-struct Row {
-  const char* mml;
-  const char* bytes;
-  const char* messages = "";
-};
-
-void Check(const Row* rows, std::size_t n, Block block = {}) {
-  for (std::size_t k = 0; k < n; ++k) {
-    SCOPED_TRACE(std::string("mml: ") + rows[k].mml);
-    Compiled got = CompileMml(rows[k].mml, block);
-    EXPECT_EQ(rows[k].bytes, got.bytes);
-    EXPECT_EQ(rows[k].messages, got.messages);
-  }
-}
-
 const char* const kIgnore4 = "Channel 1 [Channel001]: Ignoring 4 (52)\n";
 
 TEST(LineCompiler, NotesAndAccidentals) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"cdefgab", "10 30 30 30 50 30 60 30 80 30 a0 30 c0 30"},
       {"CDEFGAB", "10 30 30 30 50 30 60 30 80 30 a0 30 c0 30"},
       {"c#4 c+4", "20 30 20 30"},
@@ -37,11 +22,11 @@ TEST(LineCompiler, NotesAndAccidentals) {
       {"c#8.", "20 24"},
       {"c-.", "c0 48"},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(LineCompiler, LengthsDotsAndRests) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"c1 c4 c3 c7 c16 c192", "10 c0 10 30 10 40 10 1b 10 0c 10 01"},
       {"c4. c4.. c16... c.", "10 48 10 54 10 16 10 48"},
       {"c1 c2..", "10 c0 10 a8"},
@@ -49,21 +34,21 @@ TEST(LineCompiler, LengthsDotsAndRests) {
       // The number must follow the note directly.
       {"c 4", "10 30", kIgnore4},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(LineCompiler, DefaultLength) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"l8 c L4. d l e", "10 18 30 48 50 48"},
       {"l16.. c", "10 15"},
       // The blank ends L, which keeps the default; the 8 is left over.
       {"L 8 c", "10 30", "Channel 1 [Channel001]: Ignoring 8 (56)\n"},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(LineCompiler, ZeroLengthsAreWrittenWithAMessage) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"c0", "10 00", "Invalid Length?\n"},
       {"r0", "00 00", "Invalid Length?\n"},
       {"c0.", "10 00", "Invalid Length?\n"},
@@ -72,19 +57,19 @@ TEST(LineCompiler, ZeroLengthsAreWrittenWithAMessage) {
       // The number saturates, so the note lasts 0 ticks.
       {"c99999999999", "10 00", "Invalid Length?\n"},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(LineCompiler, LengthsBeyondAByteAreWrittenWithAWarning) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"c1.", "10 20", "Warning: Length 288 Ticks Does Not Fit In A Byte\n"},
       {"l1.. r", "00 50", "Warning: Length 336 Ticks Does Not Fit In A Byte\n"},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(LineCompiler, TimeBaseNotes) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"^D12 c4", "d0 0c 13"},
       {"^D12 b#4", "d0 0c 13"},
       // 16 units fit; the code counts units less one.
@@ -97,11 +82,11 @@ TEST(LineCompiler, TimeBaseNotes) {
       {"^D15 c16", "d0 0f 1f", "Warning: Length 12 Ticks Does Not Fit Time Base 15\n"},
       {"^D12 c1.", "d0 0c 17", "Warning: Length 288 Ticks Does Not Fit Time Base 12\n"},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(LineCompiler, Octaves) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"o1 O7 > <", "d1 d7 d8 d9", "Warning: Octave 8 Out Of Range [1-7]\n"},
       {"o 5", "d5"},
       {"O0", "", "Error: Octave 0: Out Of Range [1-7]\n"},
@@ -109,11 +94,11 @@ TEST(LineCompiler, Octaves) {
       {"o", "", "Error: Octave 0: Out Of Range [1-7]\n"},
       {"o -3", "", "Error: Octave -3: Out Of Range [1-7]\n"},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(LineCompiler, TiesReturnsSectionsAndRepeats) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"c&c", "10 30 da 10 30"},
       {"'{}]", "f1 e2 e1 e4", "Warning: Repeat End Without A Start\n"},
       {"[3 c ]", "e3 03 10 30 e4"},
@@ -122,11 +107,11 @@ TEST(LineCompiler, TiesReturnsSectionsAndRepeats) {
       {"[300 ]", "e3 02 e4", "Invalid repeat count: forcing to 2\n"},
       {"[-1 ]", "e3 02 e4", "Invalid repeat count: forcing to 2\n"},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(LineCompiler, Panning) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"p8,4 P0,15", "dd 84 dd 0f"},
       {"P16,3", "dd f3", "Pan Left out of range. Forcing to 15\n"},
       {"P3,16", "dd 3f", "Pan Right out of range. Forcing to 15\n"},
@@ -140,12 +125,12 @@ TEST(LineCompiler, Panning) {
        "Channel 1 [Channel001]: Ignoring , (44)\n"
        "Channel 1 [Channel001]: Ignoring 4 (52)\n"},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(LineCompiler, RatioTempoAndVolume) {
   const char* const q = "On/Off ratio (Q): Invalid Value. Forcing to 8\n";
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"q1 Q8", "de 01 de 08"},
       {"Q0", "de 08", q},
       {"Q9", "de 08", q},
@@ -157,21 +142,21 @@ TEST(LineCompiler, RatioTempoAndVolume) {
       {"V32", "", "Error: Volume 32: Out Of Range [0-31]\n"},
       {"V-1", "", "Error: Volume -1: Out Of Range [0-31]\n"},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(LineCompiler, TempoIsRefusedInSubTracks) {
   const char* const refused = "Error: Tempos Not Allowed In Sub-Tracks\n";
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"t120 c", "10 30", refused},
       // The number is consumed whatever its value.
       {"T300", "", refused},
   };
-  Check(rows, std::size(rows), {.channel = 1, .subTrack = true});
+  CheckMml(rows, {.subTrack = true});
 }
 
 TEST(LineCompiler, CommentsBlanksAndIgnoredCharacters) {
-  const Row rows[] = {
+  const MmlRow rows[] = {
       {"c4 ; comment d", "10 30"},
       {"c;d", "10 30"},
       {"c\t d", "10 30 30 30"},
@@ -183,7 +168,7 @@ TEST(LineCompiler, CommentsBlanksAndIgnoredCharacters) {
       {"1,", "",
        "Channel 1 [Channel001]: Ignoring 1 (49)\nChannel 1 [Channel001]: Ignoring , (44)\n"},
   };
-  Check(rows, std::size(rows));
+  CheckMml(rows);
 }
 
 TEST(LineCompiler, TracesWithVerbose) {

@@ -5,17 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "../mml/compile.h"
-#include "front/sections.h"
+#include "support/support.h"
 
 namespace sonabrix::observers {
 namespace {
-
-struct Row {
-  const char* what;
-  std::string song;
-  std::string messages;  // with --locations, the count line left out
-};
 
 // Compiles the song with -s --locations; the messages without the count line
 // and the progress lines that -s keeps.
@@ -27,13 +20,6 @@ std::string Messages(const std::string& song) {
   return messages;
 }
 
-void Check(const Row* rows, std::size_t n) {
-  for (std::size_t k = 0; k < n; ++k) {
-    SCOPED_TRACE(rows[k].what);
-    EXPECT_EQ(rows[k].messages, Messages(rows[k].song));
-  }
-}
-
 const std::string kTrack = ".TRACK 0 T\n";
 std::string W(const char* at, const std::string& text) {
   return std::string("song.mml:") + at + ": warning: Warning: " + text + "\n";
@@ -41,7 +27,7 @@ std::string W(const char* at, const std::string& text) {
 
 TEST(PlayChecks, InstrumentsChosenByNumber) {
   const std::string use = kTrack + ".CHANNEL 1 a\n@1 @E1 ^ME1 ^PE1 c\n";
-  const Row rows[] = {
+  const test::SongRow rows[] = {
       {"nothing defined", use,
        W("3:1", "Waveform 1 Is Not Defined") + W("3:4", "Envelope 1 Is Not Defined") +
            W("3:8", "Modulation Envelope 1 Is Not Defined") +
@@ -66,12 +52,12 @@ TEST(PlayChecks, InstrumentsChosenByNumber) {
       {"drum items", ".PERC\nC: E1 W0\n.WAVE\n 1\n.ENVELOPE\n.ADSR\n",
        W("2:4", "Envelope 1 Is Not Defined")},
   };
-  Check(rows, std::size(rows));
+  test::CheckSongs(rows, Messages);
 }
 
 TEST(PlayChecks, DrumMode) {
   const std::string kit = ".PERC\nC: N1\nC#: N2\n";
-  const Row rows[] = {
+  const test::SongRow rows[] = {
       {"no drum table", kTrack + ".CHANNEL 6 d\n@M2 c d\n",
        W("3:1", "No Drum Table For Drum Mode")},
       {"empty drums, once each", kit + kTrack + ".CHANNEL 6 d\n@M2 [4 c d c+ d- r e ]\n",
@@ -84,11 +70,11 @@ TEST(PlayChecks, DrumMode) {
       {"mode from a macro", kit + kTrack + ".CHANNEL 0\nkit=@M2 c\n.CHANNEL 5 d\n(kit) f\n",
        W("8:7", "Drum F Is Not Defined")},
   };
-  Check(rows, std::size(rows));
+  test::CheckSongs(rows, Messages);
 }
 
 TEST(PlayChecks, Repeats) {
-  const Row rows[] = {
+  const test::SongRow rows[] = {
       {"nested and closed", kTrack + ".CHANNEL 1 a\n[2 c [3 d ] ]\n", ""},
       {"not closed", kTrack + ".CHANNEL 1 a\n[4 c d\ne\n", W("3:1", "Repeat Not Closed")},
       {"end without a start", kTrack + ".CHANNEL 1 a\nc ] [2 d ] ]\n",
@@ -97,11 +83,11 @@ TEST(PlayChecks, Repeats) {
       {"per stream", kTrack + ".CHANNEL 0\n[2 c\nm=d ]\n",
        W("3:1", "Repeat Not Closed") + W("4:5", "Repeat End Without A Start")},
   };
-  Check(rows, std::size(rows));
+  test::CheckSongs(rows, Messages);
 }
 
 TEST(PlayChecks, Octaves) {
-  const Row rows[] = {
+  const test::SongRow rows[] = {
       {"up past 7", kTrack + ".CHANNEL 1 a\no7 c > > c < <\n", W("3:6", "Octave 8 Out Of Range [1-7]")},
       {"down past 1", kTrack + ".CHANNEL 1 a\no1 c <\n", W("3:6", "Octave 0 Out Of Range [1-7]")},
       {"the edges", kTrack + ".CHANNEL 1 a\no1 c > < o7 c < > c\n", ""},
@@ -130,20 +116,14 @@ TEST(PlayChecks, Octaves) {
       // What no channel plays is checked where it sets the octave itself.
       {"unused macro", kTrack + ".CHANNEL 0\nm=o7 > c\n", W("3:6", "Octave 8 Out Of Range [1-7]")},
   };
-  Check(rows, std::size(rows));
+  test::CheckSongs(rows, Messages);
 }
 
 // The section pass over a song, then the checks over what it recorded.
 std::vector<TrackLengths> LengthsOf(const std::string& song) {
-  MemoryFileSystem fs;
-  StringSink sink;
-  front::RunContext run(fs, sink);
-  run.opt.silent = true;
-  fs.inputs["song.mml"] = song;
-  front::FileContext ctx(run);
-  ctx.reader.open("song.mml");
-  ctx.reader.ReadNextLine();
-  EXPECT_TRUE(front::ProcessSections(ctx));
+  test::ReadSong read(song);
+  EXPECT_TRUE(read.result);
+  const front::FileContext& ctx = *read.ctx;
   return PlayChecks(ctx.streams, ctx.song, ctx.inst).lengths();
 }
 

@@ -5,20 +5,22 @@
 #include <string>
 #include <vector>
 
-#include "core/files.h"
-#include "front/process_file.h"
+#include "support/support.h"
 
 namespace sonabrix {
 namespace {
 
+// song.mml run with the words; the file system may be set up before.
 struct WavRun {
   MemoryFileSystem fs;
-  StringSink out;
+  std::string out;
   int status = -1;
 
   explicit WavRun(const std::string& song) { fs.inputs["song.mml"] = song; }
-  WavRun& go(std::vector<std::string> words) {
-    status = front::RunCommandLine(words, fs, out);
+  WavRun& go(const std::vector<std::string>& words) {
+    const test::SongRun run = test::RunIn(fs, words);
+    status = run.status;
+    out = run.out;
     return *this;
   }
   bool has(const std::string& name) const { return fs.outputs.count(name) > 0; }
@@ -68,14 +70,14 @@ TEST(PreviewCommand, WritesTheChosenTrackBesideTheFirstPage) {
   WavRun first(kTwoTracks);
   first.go({"-s", "--wav", "song.mml"});
   EXPECT_EQ(first.status, 0);
-  EXPECT_EQ(first.out.text, kUndefined);
+  EXPECT_EQ(first.out, kUndefined);
   EXPECT_EQ(wavFrames(first.file("song.wav")), 22050);
 
   WavRun second(kTwoTracks);
   second.go({"-s", "--wav", "--wav-track=1", "song.mml"});
   EXPECT_EQ(second.status, 0);
   EXPECT_EQ(wavFrames(second.file("song.wav")), 44100);
-  EXPECT_EQ(second.out.text, kUndefined);
+  EXPECT_EQ(second.out, kUndefined);
 }
 
 TEST(PreviewCommand, OptionsApplyToTheFilesAfterThem) {
@@ -106,7 +108,7 @@ TEST(PreviewCommand, SecondsTakeDecimals) {
     WavRun r(song);
     r.go({"-s", word, "--wav", "song.mml"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out.text, "");
+    EXPECT_EQ(r.out, "");
     EXPECT_EQ(wavFrames(r.file("song.wav")), frames);
   }
 }
@@ -143,21 +145,21 @@ TEST(PreviewCommand, Failures) {
   WavRun noTrack(kTwoTracks);
   noTrack.go({"-s", "--wav", "--wav-track=2", "song.mml"});
   EXPECT_EQ(noTrack.status, 1);
-  EXPECT_EQ(noTrack.out.text, kUndefined + "Preview: No Track 2\nError Processing file song.mml\n");
+  EXPECT_EQ(noTrack.out, kUndefined + "Preview: No Track 2\nError Processing file song.mml\n");
   EXPECT_FALSE(noTrack.has("song.wav"));
 
   WavRun full(kTwoTracks);
   full.fs.full["song.wav"] = true;
   full.go({"-s", "--wav", "song.mml"});
   EXPECT_EQ(full.status, 1);
-  EXPECT_EQ(full.out.text,
+  EXPECT_EQ(full.out,
             kUndefined + "Error Writing Output [song.wav]\nError Processing file song.mml\n");
 
   WavRun closed(kTwoTracks);
   closed.fs.unwritable["song.wav"] = true;
   closed.go({"-s", "--wav", "song.mml"});
   EXPECT_EQ(closed.status, 1);
-  EXPECT_EQ(closed.out.text,
+  EXPECT_EQ(closed.out,
             kUndefined + "Error Opening Output [song.wav]\nError Processing file song.mml\n");
 
   // The preview never replaces the source.
@@ -165,7 +167,7 @@ TEST(PreviewCommand, Failures) {
   source.fs.inputs["song.wav"] = kTwoTracks;
   source.go({"-s", "--wav", "song.wav"});
   EXPECT_EQ(source.status, 1);
-  EXPECT_EQ(source.out.text,
+  EXPECT_EQ(source.out,
             "Error: Output [song.wav] Would Overwrite The Source\nError Processing file song.wav\n");
   EXPECT_FALSE(source.has("song.wav"));
 
@@ -191,7 +193,7 @@ TEST(PreviewCommand, BadSecondsAndChannelsAreReportedAndIgnored) {
   WavRun r(kTwoTracks);
   r.go(words);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.text, expected + kUndefined);
+  EXPECT_EQ(r.out, expected + kUndefined);
   // The defaults stand: the whole track, every channel.
   WavRun plain(kTwoTracks);
   plain.go({"-s", "--wav", "song.mml"});
@@ -203,7 +205,7 @@ TEST(PreviewCommand, BadOptionValuesAreReportedAndIgnored) {
   r.go({"-s", "--wav-track=x", "--wav-seconds=", "--wav-track=1", "--wav-track=-1", "--wav",
         "song.mml"});
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out.text,
+  EXPECT_EQ(r.out,
             "Bad Value In Option [--wav-track=x]\n"
             "Bad Value In Option [--wav-seconds=]\n"
             "Bad Value In Option [--wav-track=-1]\n" + kUndefined);

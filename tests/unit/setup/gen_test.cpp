@@ -2,7 +2,7 @@
 // order, and the includes of one or two pages.
 #include <gtest/gtest.h>
 
-#include "../mml/compile.h"
+#include "support/support.h"
 
 namespace sonabrix::test {
 namespace {

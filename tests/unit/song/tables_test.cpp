@@ -2,7 +2,7 @@
 // track index table.
 #include <gtest/gtest.h>
 
-#include "../mml/compile.h"
+#include "support/support.h"
 
 namespace sonabrix::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "../mml/compile.h"
+#include "support/support.h"
 
 namespace sonabrix::test {
 namespace {
