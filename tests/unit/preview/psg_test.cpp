@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 #include <vector>
@@ -42,21 +44,31 @@ TEST(PreviewPsg, GainsStepInDecibels) {
 }
 
 TEST(PreviewPsg, NoiseShiftsTheDocumentedRegister) {
+  // The register as documented, bit by bit: 18 bits seeded with 1, shifted
+  // towards bit 0, the new bit 17 the XOR of bits 0, 1, 11, 12 and 17.
+  std::array<int, 18> bits{};
+  bits[0] = 1;
+  auto shift = [&bits] {
+    const int in = bits[0] ^ bits[1] ^ bits[11] ^ bits[12] ^ bits[17];
+    std::rotate(bits.begin(), bits.begin() + 1, bits.end());
+    bits[17] = in;
+  };
+  // These taps repeat the seed after 2^17 - 1 shifts; others do after other counts.
+  int period = 0;
+  do {
+    shift();
+    ++period;
+  } while (std::find(bits.begin() + 1, bits.end(), 1) != bits.end() || bits[0] != 1);
+  EXPECT_EQ(period, 131071);
   NoiseLfsr lfsr;
-  EXPECT_EQ(lfsr.bit(), 1);
-  // Bit 0 set: a 1 comes in at bit 17 and the seed leaves; it reaches bit 0 after 17 shifts.
-  for (int k = 0; k < 17; ++k) {
-    lfsr.shift();
-    EXPECT_EQ(lfsr.bit(), 0) << k;
-  }
-  lfsr.shift();
-  EXPECT_EQ(lfsr.bit(), 1);
   int ones = 0;
-  for (int k = 0; k < 100000; ++k) {
-    lfsr.shift();
+  for (int k = 0; k < period + 1000; ++k) {
+    ASSERT_EQ(lfsr.bit(), bits[0]) << "after " << k << " shifts";
     ones += lfsr.bit();
+    lfsr.shift();
+    shift();
   }
-  EXPECT_NEAR(ones, 50000, 1000);
+  EXPECT_NEAR(ones, (period + 1000) / 2, 1000);
 }
 
 Voice square(int divider) {
