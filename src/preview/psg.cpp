@@ -42,7 +42,7 @@ Psg::Psg() : kernel_(kPhases * kTaps), pole_(std::exp(-2 * std::numbers::pi * kD
     double sum = 0;
     float* row = &kernel_[static_cast<std::size_t>(p * kTaps)];
     for (int k = 0; k < kTaps; ++k) {
-      double x = k - (kTaps / 2 - 1) - static_cast<double>(p) / kPhases;
+      double x = k - kCentreTap - static_cast<double>(p) / kPhases;
       double y = 2 * kCutoff * x;
       double sinc = y == 0 ? 1 : std::sin(std::numbers::pi * y) / (std::numbers::pi * y);
       double w = 0.42 + 0.5 * std::cos(2 * std::numbers::pi * x / kTaps) +
