@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/version.h"
 #include "front/file_names.h"
 #include "instruments/freq.h"
 #include "instruments/modu.h"
@@ -58,12 +59,12 @@ struct FileRun {
   FileRun(FileContext& c, OutputGuard& g, const std::string& s)
       : ctx(c), guard(g), source(s), first(OutputFileName(s)),
         second(BesideFirstPage(first, "2.asm")), listingName(BesideFirstPage(first, ".lst")),
-        wavName(BesideFirstPage(first, ".wav")) {}
+        wavName(BesideFirstPage(first, ".wav")), vgmName(BesideFirstPage(first, ".vgm")) {}
 
   FileContext& ctx;
   OutputGuard& guard;
   const std::string& source;
-  const std::string first, second, listingName, wavName;
+  const std::string first, second, listingName, wavName, vgmName;
   std::unique_ptr<observers::Listing> listing;
   bool listingEnded = false, listingOk = true;
 
@@ -76,6 +77,7 @@ struct FileRun {
     std::vector<std::string> outputs{first, second};
     if (ctx.opt.listing) outputs.push_back(listingName);
     if (ctx.opt.wav) outputs.push_back(wavName);
+    if (ctx.opt.vgm) outputs.push_back(vgmName);
     if (!ctx.opt.gen_header) outputs.push_back(setup::kSetupName);
     for (const std::string& output : outputs)
       if (!allows(output, nullptr)) return false;
@@ -200,10 +202,11 @@ int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
   FileRun f(ctx, guard, name);
   if (!f.checkBefore()) return 0;
   std::optional<preview::ImageBuilder> image;
-  if (run.opt.wav) ctx.out.addObserver(&image.emplace());
+  if (run.opt.wav || run.opt.vgm) ctx.out.addObserver(&image.emplace());
+  const preview::PreviewFiles previews{name, run.opt.wav ? f.wavName : "", run.opt.vgm ? f.vgmName : ""};
   bool compiled = false;
   try {
-    compiled = compile(f, messagesBefore) && (!image || preview::WritePreview(ctx, *image, f.wavName));
+    compiled = compile(f, messagesBefore) && (!image || preview::WritePreview(ctx, *image, previews));
   } catch (const FileFailed&) {
     ctx.out.abandon();
   } catch (const PageLimitAbort&) {
@@ -307,6 +310,7 @@ void printHelp(RunContext& run) {
       "  --wav-track=N  preview the track at place N of TRACK_IX (default 0)\n"
       "  --wav-seconds=S  make the preview at most S seconds long, e.g. 1.5 (default 300)\n"
       "  --wav-channels=LIST  sound only the listed channels, as in 1,3 (default all)\n"
+      "  --vgm          write FILE.vgm, the chip's register writes for a chip-music player\n"
       "  --help         print this summary\n"
       "  --version      print the program's version\n");
 }
@@ -339,6 +343,8 @@ bool option(RunContext& run, const std::string& word, bool apply) {
     o.werror = true;
   } else if (word == "--wav") {
     o.wav = true;
+  } else if (word == "--vgm") {
+    o.vgm = true;
   } else if (word.rfind("--wav-track=", 0) == 0) {
     wavNumber(run, word, o.wavTrack, apply);
   } else if (word.rfind("--wav-seconds=", 0) == 0) {
@@ -389,7 +395,7 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
       if (word == "--help")
         printHelp(run);
       else
-        run.diag.print("sonabrix 2.4.2 Alpha\n");
+        run.diag.print("%s\n", kProgramVersion);
       return 0;
     }
   }

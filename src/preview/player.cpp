@@ -445,7 +445,12 @@ bool Player::startTick() {
     any = any || c.active;
   }
   chip_.setMainBalance(now_, mainLevel_, mainLevel_);
-  for (Channel& c : channels_) {
+  // The chip is given the channels from the one it has selected on, which
+  // saves a select write in most ticks; writes of one sample take effect together.
+  std::size_t first = 0;
+  while (first < channels_.size() && channels_[first].number - 1 != chip_.selected()) ++first;
+  for (std::size_t k = 0; k < channels_.size(); ++k) {
+    Channel& c = channels_[(first + k) % channels_.size()];
     Voice& v = voices_[static_cast<std::size_t>(c.number - 1)];
     v = voiceOf(c);
     // A note's divider is known once the tick of its key on is worked out.
