@@ -23,12 +23,26 @@ std::int64_t PreviewFrames(const Image& image, const TrackEntry& track, std::str
                            std::int64_t maxFrames);
 
 // Renders exactly `frames` frames of the track (see PreviewFrames) into the
-// sink, sounding only the channels in channelMask (bit n - 1 for channel n);
+// sink, sounding only the channels in channelMask (bit n - 1 for channel n),
+// and tells the note listener, when there is one, what the player plays;
 // false when the sink failed.
 bool RenderTrack(const Image& image, const TrackEntry& track, std::string_view prefix,
-                 std::int64_t frames, unsigned channelMask, const FrameSink& sink);
+                 std::int64_t frames, unsigned channelMask, const FrameSink& sink,
+                 NoteListener* notes = nullptr);
 
-// Writes the preview of the track chosen by --wav-track to wavName; 1 when written.
-int WritePreview(FileContext& ctx, const ImageBuilder& builder, const std::string& wavName);
+// Plays the first `frames` frames of the track to the note listener alone, without sound.
+void PlayNotes(const Image& image, const TrackEntry& track, std::string_view prefix,
+               std::int64_t frames, NoteListener& notes);
+
+// The files the preview of a source writes: the WAV with --wav, the piano roll with --roll.
+struct PreviewFiles {
+  std::string source;  // named in the roll's title
+  std::string wav;
+  std::string roll;
+};
+
+// Plays the track chosen by --wav-track once and writes the files the options
+// ask for; 1 when they are written.
+int WritePreview(FileContext& ctx, const ImageBuilder& builder, const PreviewFiles& files);
 
 }  // namespace sonabrix::preview
