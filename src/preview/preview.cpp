@@ -77,7 +77,9 @@ void PlayNotes(const Image& image, const TrackEntry& track, std::string_view pre
                std::int64_t frames, NoteListener& notes) {
   Player player(image, track, prefix);
   player.addNoteListener(&notes);
-  while (player.now() < frames && player.startTick()) player.endTick();
+  // The tick at `frames` is begun as well, as rendering begins it: what
+  // happens right at the end (a channel ending there) is heard of.
+  while (player.now() <= frames && player.startTick()) player.endTick();
   player.closeNotes(player.now());
 }
 

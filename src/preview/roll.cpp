@@ -26,6 +26,7 @@ constexpr int kScaleBand = 36;  // seconds, bar numbers, tempo
 constexpr int kLane = 8;        // a channel's course, or a drum or noise lane
 constexpr int kRow = 6;         // a semitone
 constexpr int kSemitones = 84;  // C1 to B7
+constexpr int kLanesGap = 4;    // between the pitch rows and the drum and noise lanes
 constexpr int kGap = 24;        // below each row of the picture
 constexpr int kBeatsPerBar = 192 / kTicksPerQuarter;
 constexpr int kNoiseKeys = 1000;  // a lane's key: a drum 0..11, or this plus a noise note's semitone
@@ -132,6 +133,9 @@ std::string noteName(int semitone) {
   return kNoteNames[static_cast<std::size_t>(semitone - octave * 12)] + std::to_string(octave + 1);
 }
 
+// Lines one pixel wide stand on whole pixels, so that they are drawn sharp.
+int pixel(double x) { return static_cast<int>(std::floor(x)); }
+
 int laneKey(const PlayedNote& n) { return n.drum >= 0 ? n.drum : kNoiseKeys + n.semitone; }
 bool onLane(const PlayedNote& n) { return n.drum >= 0 || n.noise; }
 
@@ -193,8 +197,15 @@ class RollPicture {
   double x(const System& s, std::int64_t t) const {
     return kLeft + static_cast<double>(t - s.from) * scale_ / kSampleRate;
   }
+  // The top of the pitch rows, of the drum and noise lanes, and the bottom of the lanes.
+  int pitchTop(const System& s) const {
+    return s.top + kScaleBand + static_cast<int>(roll_.channels_.size()) * kLane + 4;
+  }
+  int lanesTop(const System& s) const { return pitchTop(s) + kSemitones * kRow + kLanesGap; }
+  int bottom(const System& s) const { return lanesTop(s) + static_cast<int>(lanes_.size()) * kLane; }
   int plotWidth(const System& s) const {
-    return static_cast<int>(std::ceil(static_cast<double>(s.to - s.from) * scale_ / kSampleRate));
+    const double width = std::ceil(static_cast<double>(s.to - s.from) * scale_ / kSampleRate);
+    return static_cast<int>(std::min<double>(width, kMaxPlot));
   }
   const Roll::Course& course(std::size_t channel) const { return courses_[channel]; }
   std::string channelLabel(std::size_t channel) const;
@@ -248,8 +259,7 @@ RollPicture::RollPicture(const Roll& roll, std::int64_t frames)
   }
   const int channels = static_cast<int>(roll.channels_.size());
   headerHeight_ = kTitle + channels * kLegendLine + 8;
-  systemHeight_ = kScaleBand + channels * kLane + 4 + kSemitones * kRow +
-                  static_cast<int>(lanes_.size()) * kLane + kGap;
+  systemHeight_ = bottom(System{0, 0, 0}) + kGap;
   split(static_cast<std::int64_t>(kMaxPlot * kSampleRate / kPixelsPerSecond), true);
   const int rows = std::max(1, (kMaxSide - headerHeight_) / systemHeight_);
   if (static_cast<int>(systems_.size()) > rows) {
@@ -354,7 +364,7 @@ void RollPicture::scale(const System& s) {
        second * kSampleRate <= s.to; ++second) {
     if (second % tickStep != 0) continue;
     const double at = x(s, second * kSampleRate);
-    out_.put("<rect x=\"%.2f\" y=\"%d\" width=\"1\" height=\"4\" fill=\"%s\"/>\n", at, y + 12, kDim);
+    out_.put("<rect x=\"%d\" y=\"%d\" width=\"1\" height=\"4\" fill=\"%s\"/>\n", pixel(at), y + 12, kDim);
     if (second % labelStep == 0)
       out_.put("<text x=\"%.2f\" y=\"%d\" text-anchor=\"middle\" fill=\"%s\">%s</text>\n", at,
                y + 10, kDim, minutes(second).c_str());
@@ -363,7 +373,7 @@ void RollPicture::scale(const System& s) {
   for (std::size_t b = 0; b < bars_.size(); ++b) {
     if (bars_[b] < s.from || bars_[b] >= s.to) continue;
     const double at = x(s, bars_[b]);
-    out_.put("<rect x=\"%.2f\" y=\"%d\" width=\"1\" height=\"8\" fill=\"%s\"/>\n", at, y + 16, kBarLine);
+    out_.put("<rect x=\"%d\" y=\"%d\" width=\"1\" height=\"8\" fill=\"%s\"/>\n", pixel(at), y + 16, kBarLine);
     if (at - lastLabel < 28) continue;
     lastLabel = at;
     out_.put("<text x=\"%.2f\" y=\"%d\" fill=\"%s\">%zu</text>\n", at + 3, y + 23, kText, b + 1);
@@ -421,7 +431,7 @@ void RollPicture::courses(const System& s) {
 
 // The pitch rows with their octaves, the drum and noise lanes, and the beat and bar lines.
 void RollPicture::grid(const System& s) {
-  const int top = s.top + kScaleBand + static_cast<int>(roll_.channels_.size()) * kLane + 4;
+  const int top = pitchTop(s);
   const int width = plotWidth(s);
   const int number = static_cast<int>(&s - systems_.data()) + 1;
   out_.put("<rect id=\"pitch-%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", number,
@@ -437,10 +447,9 @@ void RollPicture::grid(const System& s) {
     out_.put("<text x=\"%d\" y=\"%d\" text-anchor=\"end\" fill=\"%s\">C%d</text>\n", kLeft - 6, y + kRow + 1,
              kText, semitone / 12 + 1);
   }
-  const int lanesTop = top + kSemitones * kRow;
   for (std::size_t k = 0; k < lanes_.size(); ++k) {
     const Lane& lane = lanes_[k];
-    const int y = lanesTop + static_cast<int>(k) * kLane;
+    const int y = lanesTop(s) + static_cast<int>(k) * kLane;
     const RollChannel& channel = roll_.channels_[static_cast<std::size_t>(lane.channel)];
     out_.put("<rect id=\"lane-%d-%d-%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n",
              number, channel.number, lane.key, kLeft, y, width, kLane, k % 2 ? kBlackRow : kWhiteRow);
@@ -451,7 +460,7 @@ void RollPicture::grid(const System& s) {
              kLeft - 6, y + 7, kColours[static_cast<std::size_t>(channel.number - 1)], channel.number,
              name.c_str());
   }
-  const int height = kSemitones * kRow + static_cast<int>(lanes_.size()) * kLane;
+  const int height = bottom(s) - top;
   double last = -1e9;
   for (std::size_t b = 0; b < roll_.beats_.size(); ++b) {
     const std::int64_t t = roll_.beats_[b];
@@ -461,7 +470,7 @@ void RollPicture::grid(const System& s) {
     // Beat lines closer than 6 pixels would fill the rows; bar lines always show.
     if (!bar && at - last < 6) continue;
     last = at;
-    out_.put("<rect x=\"%.2f\" y=\"%d\" width=\"1\" height=\"%d\" fill=\"%s\"/>\n", at, top, height,
+    out_.put("<rect x=\"%d\" y=\"%d\" width=\"1\" height=\"%d\" fill=\"%s\"/>\n", pixel(at), top, height,
              bar ? kBarLine : kBeatLine);
   }
 }
@@ -470,8 +479,7 @@ void RollPicture::grid(const System& s) {
 // on, a thin line for the rest of its length, a joint to the note it is tied
 // from; the opacity follows the volume.
 void RollPicture::notes(const System& s) {
-  const int top = s.top + kScaleBand + static_cast<int>(roll_.channels_.size()) * kLane + 4;
-  const int lanesTop = top + kSemitones * kRow;
+  const int top = pitchTop(s);
   for (std::size_t c = 0; c < roll_.channels_.size(); ++c) {
     const RollChannel& channel = roll_.channels_[c];
     if (channel.muted) continue;
@@ -481,7 +489,7 @@ void RollPicture::notes(const System& s) {
       if (n.channel != channel.number || n.start >= frames_) continue;
       int y, height;
       if (onLane(n)) {
-        y = lanesTop + laneOf_.at({static_cast<int>(c), laneKey(n)}) * kLane + 1;
+        y = lanesTop(s) + laneOf_.at({static_cast<int>(c), laneKey(n)}) * kLane + 1;
         height = kLane - 2;
       } else {
         y = top + (kSemitones - 1 - std::clamp(n.semitone, 0, kSemitones - 1)) * kRow;
@@ -525,13 +533,12 @@ void RollPicture::notes(const System& s) {
 // Dashed lines across the rows where each channel's loop starts and where it
 // first jumps back; dotted where a channel ends before the picture does.
 void RollPicture::loopLines(const System& s) {
-  const int top = s.top + kScaleBand + static_cast<int>(roll_.channels_.size()) * kLane + 4;
-  const int bottom = top + kSemitones * kRow + static_cast<int>(lanes_.size()) * kLane;
+  const int top = pitchTop(s), end = bottom(s);
   auto line = [&](std::int64_t t, const char* colour, const char* dashes) {
     if (t <= s.from || t > s.to || t >= frames_) return;
-    const double at = x(s, t) + 0.5;
+    const double at = pixel(x(s, t)) + 0.5;
     out_.put("<line x1=\"%.2f\" y1=\"%d\" x2=\"%.2f\" y2=\"%d\" stroke=\"%s\" stroke-dasharray=\"%s\"/>\n", at,
-             top, at, bottom, colour, dashes);
+             top, at, end, colour, dashes);
   };
   for (std::size_t c = 0; c < roll_.channels_.size(); ++c) {
     const Roll::Course& k = course(c);
