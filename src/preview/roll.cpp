@@ -29,7 +29,8 @@ constexpr int kSemitones = 84;  // C1 to B7
 constexpr int kLanesGap = 4;    // between the pitch rows and the drum and noise lanes
 constexpr int kGap = 24;        // below each row of the picture
 constexpr int kBeatsPerBar = 192 / kTicksPerQuarter;
-constexpr int kNoiseKeys = 1000;  // a lane's key: a drum 0..11, or this plus a noise note's semitone
+constexpr int kNoiseKeys =
+    1000;  // a lane's key: a drum 0..11, or this plus a noise note's semitone
 
 constexpr std::array<const char*, 6> kColours = {"#e69f00", "#56b4e9", "#009e73",
                                                  "#f0e442", "#cc79a7", "#d55e00"};
@@ -53,11 +54,20 @@ class Out {
  public:
   [[gnu::format(printf, 2, 3)]] void put(const char* fmt, ...) {
     char buf[256];
-    va_list args;
+    va_list args, again;
     va_start(args, fmt);
+    va_copy(again, args);
     const int n = std::vsnprintf(buf, sizeof buf, fmt, args);
     va_end(args);
-    text_.append(buf, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buf) - 1)));
+    if (n >= 0 && static_cast<std::size_t>(n) < sizeof buf) {
+      text_.append(buf, static_cast<std::size_t>(n));
+    } else if (n > 0) {
+      const std::size_t at = text_.size();
+      text_.resize(at + static_cast<std::size_t>(n) + 1);
+      std::vsnprintf(text_.data() + at, static_cast<std::size_t>(n) + 1, fmt, again);
+      text_.pop_back();
+    }
+    va_end(again);
   }
   // Text as XML character data: markup characters escaped, and every byte
   // that is a control character or not part of valid UTF-8 given as '?'.
@@ -75,11 +85,14 @@ std::size_t utf8Length(std::string_view s, std::size_t k) {
     return k + i < s.size() ? static_cast<unsigned char>(s[k + i]) : 0u;
   };
   const unsigned lead = at(0);
-  std::size_t n = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                  : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+  std::size_t n = lead >= 0xC2 && lead <= 0xDF   ? 2
+                  : lead >= 0xE0 && lead <= 0xEF ? 3
+                  : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                 : 0;
   for (std::size_t i = 1; i < n; ++i)
     if ((at(i) & 0xC0) != 0x80) return 0;
-  // No overlong forms, no surrogates, nothing above U+10FFFF, and not the non-characters U+FFFE, U+FFFF.
+  // No overlong forms, no surrogates, nothing above U+10FFFF, and not the non-characters U+FFFE,
+  // U+FFFF.
   if ((lead == 0xE0 && at(1) < 0xA0) || (lead == 0xED && at(1) > 0x9F) ||
       (lead == 0xF0 && at(1) < 0x90) || (lead == 0xF4 && at(1) > 0x8F) ||
       (lead == 0xEF && at(1) == 0xBF && at(2) >= 0xBE))
@@ -129,7 +142,8 @@ std::string minutes(std::int64_t second) {
 
 // C4, F#2: the name of a semitone counted from octave 1's C.
 std::string noteName(int semitone) {
-  const int octave = semitone >= 0 ? semitone / 12 : -((11 - semitone) / 12);  // from 0, rounded down
+  const int octave =
+      semitone >= 0 ? semitone / 12 : -((11 - semitone) / 12);  // from 0, rounded down
   return kNoteNames[static_cast<std::size_t>(semitone - octave * 12)] + std::to_string(octave + 1);
 }
 
@@ -151,8 +165,8 @@ std::vector<RollChannel> RollChannels(const Image& image, const TrackEntry& trac
                                       std::string_view prefix, unsigned channelMask) {
   std::vector<RollChannel> out;
   for (const TrackEntry::Stream& s : track.streams)
-    out.push_back({s.channel, LabelName(image, s.address, prefix),
-                   !(channelMask & 1u << (s.channel - 1))});
+    out.push_back(
+        {s.channel, LabelName(image, s.address, prefix), !(channelMask & 1u << (s.channel - 1))});
   return out;
 }
 
@@ -194,6 +208,7 @@ class RollPicture {
   };
 
   void split(std::int64_t most, bool atBars);
+  int number(const System& s) const { return static_cast<int>(&s - systems_.data()) + 1; }
   double x(const System& s, std::int64_t t) const {
     return kLeft + static_cast<double>(t - s.from) * scale_ / kSampleRate;
   }
@@ -202,7 +217,9 @@ class RollPicture {
     return s.top + kScaleBand + static_cast<int>(roll_.channels_.size()) * kLane + 4;
   }
   int lanesTop(const System& s) const { return pitchTop(s) + kSemitones * kRow + kLanesGap; }
-  int bottom(const System& s) const { return lanesTop(s) + static_cast<int>(lanes_.size()) * kLane; }
+  int bottom(const System& s) const {
+    return lanesTop(s) + static_cast<int>(lanes_.size()) * kLane;
+  }
   int plotWidth(const System& s) const {
     const double width = std::ceil(static_cast<double>(s.to - s.from) * scale_ / kSampleRate);
     return static_cast<int>(std::min<double>(width, kMaxPlot));
@@ -250,7 +267,8 @@ RollPicture::RollPicture(const Roll& roll, std::int64_t frames)
   std::set<std::pair<int, int>> keys;
   for (const PlayedNote& n : roll.notes_) {
     auto c = channelIndex.find(n.channel);
-    if (c != channelIndex.end() && !roll.channels_[c->second].muted && onLane(n) && n.start < frames_)
+    if (c != channelIndex.end() && !roll.channels_[c->second].muted && onLane(n) &&
+        n.start < frames_)
       keys.emplace(static_cast<int>(c->second), laneKey(n));
   }
   for (const auto& [channel, key] : keys) {
@@ -280,7 +298,8 @@ void RollPicture::split(std::int64_t most, bool atBars) {
       auto bar = std::upper_bound(bars_.begin(), bars_.end(), to);
       if (bar != bars_.begin() && *(bar - 1) - from >= most / 2) to = *(bar - 1);
     }
-    systems_.push_back({from, to, headerHeight_ + static_cast<int>(systems_.size()) * systemHeight_});
+    systems_.push_back(
+        {from, to, headerHeight_ + static_cast<int>(systems_.size()) * systemHeight_});
     from = to;
   } while (from < frames_);
 }
@@ -306,12 +325,13 @@ std::string RollPicture::draw(std::string_view title) {
   const int width = kLeft + plot + kRight;
   const int height = headerHeight_ + static_cast<int>(systems_.size()) * systemHeight_;
   out_.put("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
-  out_.put("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
-           "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\" font-size=\"9\">\n",
-           width, height, width, height);
+  out_.put(
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"%d\" height=\"%d\" "
+      "viewBox=\"0 0 %d %d\" font-family=\"sans-serif\" font-size=\"9\">\n",
+      width, height, width, height);
   header(title);
   for (const System& s : systems_) {
-    out_.put("<g id=\"row-%d\">\n", static_cast<int>(&s - systems_.data()) + 1);
+    out_.put("<g id=\"row-%d\">\n", number(s));
     scale(s);
     courses(s);
     grid(s);
@@ -339,7 +359,8 @@ void RollPicture::header(std::string_view title) {
     const int y = kTitle + static_cast<int>(c) * kLegendLine;
     std::string text = channelLabel(c);
     if (channel.muted) text += " \xC2\xB7 muted";
-    if (k.loopFrom >= 0) text += " \xC2\xB7 loop " + clock(k.loopFrom) + " to " + clock(k.jumps.front());
+    if (k.loopFrom >= 0)
+      text += " \xC2\xB7 loop " + clock(k.loopFrom) + " to " + clock(k.jumps.front());
     if (k.end >= 0) text += " \xC2\xB7 ends at " + clock(k.end);
     out_.put("<rect x=\"8\" y=\"%d\" width=\"10\" height=\"10\" fill=\"%s\"/>\n", y + 1,
              kColours[static_cast<std::size_t>(channel.number - 1)]);
@@ -360,11 +381,12 @@ void RollPicture::scale(const System& s) {
       break;
     }
   const int tickStep = scale_ >= 6 ? 1 : labelStep;
-  for (std::int64_t second = (s.from + kSampleRate - 1) / kSampleRate;
-       second * kSampleRate <= s.to; ++second) {
+  for (std::int64_t second = (s.from + kSampleRate - 1) / kSampleRate; second * kSampleRate <= s.to;
+       ++second) {
     if (second % tickStep != 0) continue;
     const double at = x(s, second * kSampleRate);
-    out_.put("<rect x=\"%d\" y=\"%d\" width=\"1\" height=\"4\" fill=\"%s\"/>\n", pixel(at), y + 12, kDim);
+    out_.put("<rect x=\"%d\" y=\"%d\" width=\"1\" height=\"4\" fill=\"%s\"/>\n", pixel(at), y + 12,
+             kDim);
     if (second % labelStep == 0)
       out_.put("<text x=\"%.2f\" y=\"%d\" text-anchor=\"middle\" fill=\"%s\">%s</text>\n", at,
                y + 10, kDim, minutes(second).c_str());
@@ -373,7 +395,8 @@ void RollPicture::scale(const System& s) {
   for (std::size_t b = 0; b < bars_.size(); ++b) {
     if (bars_[b] < s.from || bars_[b] >= s.to) continue;
     const double at = x(s, bars_[b]);
-    out_.put("<rect x=\"%d\" y=\"%d\" width=\"1\" height=\"8\" fill=\"%s\"/>\n", pixel(at), y + 16, kBarLine);
+    out_.put("<rect x=\"%d\" y=\"%d\" width=\"1\" height=\"8\" fill=\"%s\"/>\n", pixel(at), y + 16,
+             kBarLine);
     if (at - lastLabel < 28) continue;
     lastLabel = at;
     out_.put("<text x=\"%.2f\" y=\"%d\" fill=\"%s\">%zu</text>\n", at + 3, y + 23, kText, b + 1);
@@ -382,7 +405,8 @@ void RollPicture::scale(const System& s) {
   const auto& tempos = roll_.tempos_;
   for (std::size_t k = 0; k < tempos.size(); ++k) {
     // Each change within the row, and the tempo in force where it begins.
-    const bool inForce = tempos[k].first <= s.from && (k + 1 == tempos.size() || tempos[k + 1].first > s.from);
+    const bool inForce =
+        tempos[k].first <= s.from && (k + 1 == tempos.size() || tempos[k + 1].first > s.from);
     if (!inForce && (tempos[k].first < s.from || tempos[k].first >= s.to)) continue;
     const double at = x(s, std::max(tempos[k].first, s.from));
     if (at - lastLabel < 30) continue;
@@ -399,7 +423,8 @@ void RollPicture::courses(const System& s) {
     const RollChannel& channel = roll_.channels_[c];
     const Roll::Course& k = course(c);
     const int y = s.top + kScaleBand + static_cast<int>(c) * kLane;
-    const char* colour = channel.muted ? kDim : kColours[static_cast<std::size_t>(channel.number - 1)];
+    const char* colour =
+        channel.muted ? kDim : kColours[static_cast<std::size_t>(channel.number - 1)];
     std::string label = channelLabel(c);
     if (label.size() > 16) label = label.substr(0, 15) + "\xE2\x80\xA6";
     out_.put("<text x=\"4\" y=\"%d\" font-size=\"8\" fill=\"%s\">", y + 7, colour);
@@ -409,11 +434,15 @@ void RollPicture::courses(const System& s) {
     const std::int64_t firstPass = k.jumps.empty() ? stop : std::min(k.jumps.front(), stop);
     double left, width;
     if (span(s, 0, firstPass, left, width))
-      out_.put("<rect id=\"course-%d-%d\" x=\"%.2f\" y=\"%d\" width=\"%.2f\" height=\"6\" fill=\"%s\"/>\n",
-               static_cast<int>(&s - systems_.data()) + 1, channel.number, left, y + 1, width, colour);
+      out_.put(
+          "<rect id=\"course-%d-%d\" x=\"%.2f\" y=\"%d\" width=\"%.2f\" height=\"6\" "
+          "fill=\"%s\"/>\n",
+          number(s), channel.number, left, y + 1, width, colour);
     if (span(s, firstPass, stop, left, width))
-      out_.put("<rect x=\"%.2f\" y=\"%d\" width=\"%.2f\" height=\"6\" fill=\"%s\" fill-opacity=\"0.4\"/>\n",
-               left, y + 1, width, colour);
+      out_.put(
+          "<rect x=\"%.2f\" y=\"%d\" width=\"%.2f\" height=\"6\" fill=\"%s\" "
+          "fill-opacity=\"0.4\"/>\n",
+          left, y + 1, width, colour);
     auto inSystem = [&](std::int64_t t) { return t >= s.from && t <= s.to; };
     if (k.loopFrom >= 0 && inSystem(k.loopFrom)) {
       const double at = x(s, k.loopFrom);
@@ -421,11 +450,11 @@ void RollPicture::courses(const System& s) {
     }
     for (std::int64_t jump : k.jumps)
       if (inSystem(jump))
-        out_.put("<rect x=\"%.2f\" y=\"%d\" width=\"2\" height=\"8\" fill=\"%s\"/>\n", x(s, jump) - 1, y,
-                 kMarker);
+        out_.put("<rect x=\"%.2f\" y=\"%d\" width=\"2\" height=\"8\" fill=\"%s\"/>\n",
+                 x(s, jump) - 1, y, kMarker);
     if (k.end >= 0 && inSystem(k.end))
-      out_.put("<rect x=\"%.2f\" y=\"%d\" width=\"6\" height=\"6\" fill=\"%s\"/>\n", x(s, k.end) - 3, y + 1,
-               kMarker);
+      out_.put("<rect x=\"%.2f\" y=\"%d\" width=\"6\" height=\"6\" fill=\"%s\"/>\n",
+               x(s, k.end) - 3, y + 1, kMarker);
   }
 }
 
@@ -433,32 +462,33 @@ void RollPicture::courses(const System& s) {
 void RollPicture::grid(const System& s) {
   const int top = pitchTop(s);
   const int width = plotWidth(s);
-  const int number = static_cast<int>(&s - systems_.data()) + 1;
-  out_.put("<rect id=\"pitch-%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", number,
-           kLeft, top, width, kSemitones * kRow, kWhiteRow);
+  out_.put("<rect id=\"pitch-%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n",
+           number(s), kLeft, top, width, kSemitones * kRow, kWhiteRow);
   for (int semitone = 0; semitone < kSemitones; ++semitone) {
     const int y = top + (kSemitones - 1 - semitone) * kRow;
     if (kBlackKey[static_cast<std::size_t>(semitone % 12)])
-      out_.put("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", kLeft, y, width, kRow,
-               kBlackRow);
+      out_.put("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", kLeft, y,
+               width, kRow, kBlackRow);
     if (semitone % 12 != 0) continue;
-    out_.put("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"%s\"/>\n", kLeft, y + kRow - 1, width,
-             kOctaveLine);
-    out_.put("<text x=\"%d\" y=\"%d\" text-anchor=\"end\" fill=\"%s\">C%d</text>\n", kLeft - 6, y + kRow + 1,
-             kText, semitone / 12 + 1);
+    out_.put("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"%s\"/>\n", kLeft,
+             y + kRow - 1, width, kOctaveLine);
+    out_.put("<text x=\"%d\" y=\"%d\" text-anchor=\"end\" fill=\"%s\">C%d</text>\n", kLeft - 6,
+             y + kRow + 1, kText, semitone / 12 + 1);
   }
   for (std::size_t k = 0; k < lanes_.size(); ++k) {
     const Lane& lane = lanes_[k];
     const int y = lanesTop(s) + static_cast<int>(k) * kLane;
     const RollChannel& channel = roll_.channels_[static_cast<std::size_t>(lane.channel)];
-    out_.put("<rect id=\"lane-%d-%d-%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n",
-             number, channel.number, lane.key, kLeft, y, width, kLane, k % 2 ? kBlackRow : kWhiteRow);
-    const std::string name = lane.key < 12
-                                 ? std::string(" drum ") + kNoteNames[static_cast<std::size_t>(lane.key)]
-                                 : " noise " + noteName(lane.key - kNoiseKeys);
-    out_.put("<text x=\"%d\" y=\"%d\" text-anchor=\"end\" font-size=\"8\" fill=\"%s\">%d%s</text>\n",
-             kLeft - 6, y + 7, kColours[static_cast<std::size_t>(channel.number - 1)], channel.number,
-             name.c_str());
+    out_.put(
+        "<rect id=\"lane-%d-%d-%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n",
+        number(s), channel.number, lane.key, kLeft, y, width, kLane, k % 2 ? kBlackRow : kWhiteRow);
+    const std::string name =
+        lane.key < 12 ? std::string(" drum ") + kNoteNames[static_cast<std::size_t>(lane.key)]
+                      : " noise " + noteName(lane.key - kNoiseKeys);
+    out_.put(
+        "<text x=\"%d\" y=\"%d\" text-anchor=\"end\" font-size=\"8\" fill=\"%s\">%d%s</text>\n",
+        kLeft - 6, y + 7, kColours[static_cast<std::size_t>(channel.number - 1)], channel.number,
+        name.c_str());
   }
   const int height = bottom(s) - top;
   double last = -1e9;
@@ -470,8 +500,8 @@ void RollPicture::grid(const System& s) {
     // Beat lines closer than 6 pixels would fill the rows; bar lines always show.
     if (!bar && at - last < 6) continue;
     last = at;
-    out_.put("<rect x=\"%d\" y=\"%d\" width=\"1\" height=\"%d\" fill=\"%s\"/>\n", pixel(at), top, height,
-             bar ? kBarLine : kBeatLine);
+    out_.put("<rect x=\"%d\" y=\"%d\" width=\"1\" height=\"%d\" fill=\"%s\"/>\n", pixel(at), top,
+             height, bar ? kBarLine : kBeatLine);
   }
 }
 
@@ -508,22 +538,22 @@ void RollPicture::notes(const System& s) {
       double left, width;
       const std::int64_t keyOff = std::min(n.end, frames_);
       if (span(s, n.start, keyOff, left, width)) {
-        out_.put("<rect x=\"%.2f\" y=\"%d\" width=\"%.2f\" height=\"%d\"%s><title>", left, y, width, height,
-                 fade);
+        out_.put("<rect x=\"%.2f\" y=\"%d\" width=\"%.2f\" height=\"%d\"%s><title>", left, y, width,
+                 height, fade);
         std::string about = channelLabel(c) + ": ";
         if (n.drum >= 0)
           about += std::string("drum ") + kNoteNames[static_cast<std::size_t>(n.drum)];
         else
           about += (n.noise ? "noise " : "") + noteName(n.semitone);
-        about += ", volume " + std::to_string(n.volume) + ", q" + std::to_string(n.ratio) + ", at " +
-                 clock(n.start);
+        about += ", volume " + std::to_string(n.volume) + ", q" + std::to_string(n.ratio) +
+                 ", at " + clock(n.start);
         out_.escaped(about);
         out_.put("</title></rect>\n");
       }
       if (span(s, keyOff, std::min(n.lengthEnd, frames_), left, width)) {
         const double rest = 0.6 * opacity;
-        out_.put("<rect x=\"%.2f\" y=\"%d\" width=\"%.2f\" height=\"1\" fill-opacity=\"%.2f\"/>\n", left,
-                 middle, width, rest);
+        out_.put("<rect x=\"%.2f\" y=\"%d\" width=\"%.2f\" height=\"1\" fill-opacity=\"%.2f\"/>\n",
+                 left, middle, width, rest);
       }
     }
     out_.put("</g>\n");
@@ -537,8 +567,10 @@ void RollPicture::loopLines(const System& s) {
   auto line = [&](std::int64_t t, const char* colour, const char* dashes) {
     if (t <= s.from || t > s.to || t >= frames_) return;
     const double at = pixel(x(s, t)) + 0.5;
-    out_.put("<line x1=\"%.2f\" y1=\"%d\" x2=\"%.2f\" y2=\"%d\" stroke=\"%s\" stroke-dasharray=\"%s\"/>\n", at,
-             top, at, end, colour, dashes);
+    out_.put(
+        "<line x1=\"%.2f\" y1=\"%d\" x2=\"%.2f\" y2=\"%d\" stroke=\"%s\" "
+        "stroke-dasharray=\"%s\"/>\n",
+        at, top, at, end, colour, dashes);
   };
   for (std::size_t c = 0; c < roll_.channels_.size(); ++c) {
     const Roll::Course& k = course(c);

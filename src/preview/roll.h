@@ -57,9 +57,9 @@ class Roll final : public NoteListener {
 
   std::vector<RollChannel> channels_;
   std::vector<PlayedNote> notes_;
-  std::vector<std::int64_t> beats_;                 // the start of every 48th tick
+  std::vector<std::int64_t> beats_;                   // the start of every 48th tick
   std::vector<std::pair<std::int64_t, int>> tempos_;  // where the tempo became what
-  std::array<Course, 6> courses_{};                 // by channel number - 1
+  std::array<Course, 6> courses_{};                   // by channel number - 1
 };
 
 }  // namespace sonabrix::preview

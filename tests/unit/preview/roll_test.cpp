@@ -42,7 +42,8 @@ int rootSize(const std::string& svg, const std::string& attribute) {
 // The width of the pitch rows of row n of the picture.
 int rowWidth(const std::string& svg, int n) {
   std::smatch m;
-  const std::regex pitch("id=\"pitch-" + std::to_string(n) + "\" x=\"[0-9]+\" y=\"[0-9]+\" width=\"([0-9]+)\"");
+  const std::regex pitch("id=\"pitch-" + std::to_string(n) +
+                         "\" x=\"[0-9]+\" y=\"[0-9]+\" width=\"([0-9]+)\"");
   return std::regex_search(svg, m, pitch) ? std::stoi(m[1]) : -1;
 }
 
@@ -101,11 +102,17 @@ TEST(Roll, Failures) {
   };
   const std::string undefined;
   const Case cases[] = {
-      {"cannot be made", {"-s", "--roll", "song.mml"}, "unwritable",
+      {"cannot be made",
+       {"-s", "--roll", "song.mml"},
+       "unwritable",
        "Error Opening Output [song.svg]\nError Processing file song.mml\n"},
-      {"cannot be written", {"-s", "--roll", "song.mml"}, "full",
+      {"cannot be written",
+       {"-s", "--roll", "song.mml"},
+       "full",
        "Error Writing Output [song.svg]\nError Processing file song.mml\n"},
-      {"no such track", {"-s", "--roll", "--wav-track=2", "song.mml"}, "",
+      {"no such track",
+       {"-s", "--roll", "--wav-track=2", "song.mml"},
+       "",
        "Preview: No Track 2\nError Processing file song.mml\n"},
   };
   for (const Case& c : cases) {
@@ -123,8 +130,9 @@ TEST(Roll, Failures) {
   RollRun source(kTwoTracks, "song.svg");
   source.go({"-s", "--roll", "song.svg"});
   EXPECT_EQ(source.status, 1);
-  EXPECT_EQ(source.out.text,
-            "Error: Output [song.svg] Would Overwrite The Source\nError Processing file song.svg\n");
+  EXPECT_EQ(
+      source.out.text,
+      "Error: Output [song.svg] Would Overwrite The Source\nError Processing file song.svg\n");
   // A song that failed to compile, or that printed a warning under --werror, gets none.
   RollRun bad("stray line\n.TRACK 0 T\n.CHANNEL 1 A\nc4\n");
   bad.go({"-s", "--roll", "song.mml"});
@@ -142,7 +150,8 @@ TEST(Roll, NamesAreTextWhateverTheirBytes) {
   r.go({"-s", "--roll", name});
   EXPECT_EQ(r.status, 0);
   const std::string& svg = r.fs.outputs["a&b<\xff\x01\xC3\xA9>.svg"];
-  EXPECT_TRUE(contains(svg, "<title>a&amp;b&lt;??\xC3\xA9&gt;.mml \xC2\xB7 track 0")) << svg.substr(0, 400);
+  EXPECT_TRUE(contains(svg, "<title>a&amp;b&lt;??\xC3\xA9&gt;.mml \xC2\xB7 track 0"))
+      << svg.substr(0, 400);
 }
 
 TEST(Roll, ShowsEachSoundedChannelsNotesDrumsAndNoise) {
