@@ -23,6 +23,7 @@ struct Options {
   int wavTrack = 0;         // --wav-track=N
   double wavSeconds = 300;  // --wav-seconds=S
   unsigned wavChannels = 0x3F;  // --wav-channels=LIST: bit n - 1 for channel n
+  bool roll = false;        // --roll: FILE.svg piano roll of the preview's track
 };
 
 }  // namespace sonabrix

@@ -59,12 +59,13 @@ struct FileRun {
   FileRun(FileContext& c, OutputGuard& g, const std::string& s)
       : ctx(c), guard(g), source(s), first(OutputFileName(s)),
         second(BesideFirstPage(first, "2.asm")), listingName(BesideFirstPage(first, ".lst")),
-        wavName(BesideFirstPage(first, ".wav")), vgmName(BesideFirstPage(first, ".vgm")) {}
+        wavName(BesideFirstPage(first, ".wav")), rollName(BesideFirstPage(first, ".svg")),
+        vgmName(BesideFirstPage(first, ".vgm")) {}
 
   FileContext& ctx;
   OutputGuard& guard;
   const std::string& source;
-  const std::string first, second, listingName, wavName, vgmName;
+  const std::string first, second, listingName, wavName, rollName, vgmName;
   std::unique_ptr<observers::Listing> listing;
   bool listingEnded = false, listingOk = true;
 
@@ -77,6 +78,7 @@ struct FileRun {
     std::vector<std::string> outputs{first, second};
     if (ctx.opt.listing) outputs.push_back(listingName);
     if (ctx.opt.wav) outputs.push_back(wavName);
+    if (ctx.opt.roll) outputs.push_back(rollName);
     if (ctx.opt.vgm) outputs.push_back(vgmName);
     if (!ctx.opt.gen_header) outputs.push_back(setup::kSetupName);
     for (const std::string& output : outputs)
@@ -202,11 +204,12 @@ int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
   FileRun f(ctx, guard, name);
   if (!f.checkBefore()) return 0;
   std::optional<preview::ImageBuilder> image;
-  if (run.opt.wav || run.opt.vgm) ctx.out.addObserver(&image.emplace());
-  const preview::PreviewFiles previews{name, run.opt.wav ? f.wavName : "", run.opt.vgm ? f.vgmName : ""};
+  if (run.opt.wav || run.opt.roll || run.opt.vgm) ctx.out.addObserver(&image.emplace());
   bool compiled = false;
   try {
-    compiled = compile(f, messagesBefore) && (!image || preview::WritePreview(ctx, *image, previews));
+    compiled = compile(f, messagesBefore) &&
+               (!image ||
+                preview::WritePreview(ctx, *image, {name, f.wavName, f.rollName, f.vgmName}));
   } catch (const FileFailed&) {
     ctx.out.abandon();
   } catch (const PageLimitAbort&) {
@@ -310,6 +313,7 @@ void printHelp(RunContext& run) {
       "  --wav-track=N  preview the track at place N of TRACK_IX (default 0)\n"
       "  --wav-seconds=S  make the preview at most S seconds long, e.g. 1.5 (default 300)\n"
       "  --wav-channels=LIST  sound only the listed channels, as in 1,3 (default all)\n"
+      "  --roll         write FILE.svg, a piano roll of the preview's track\n"
       "  --vgm          write FILE.vgm, the chip's register writes for a chip-music player\n"
       "  --help         print this summary\n"
       "  --version      print the program's version\n");
@@ -351,6 +355,8 @@ bool option(RunContext& run, const std::string& word, bool apply) {
     wavSeconds(run, word, o.wavSeconds, apply);
   } else if (word.rfind("--wav-channels=", 0) == 0) {
     wavChannels(run, word, o.wavChannels, apply);
+  } else if (word == "--roll") {
+    o.roll = true;
   } else {
     return false;
   }

@@ -6,6 +6,7 @@
 
 #include "core/version.h"
 #include "preview/psg.h"
+#include "preview/roll.h"
 #include "preview/vgm.h"
 #include "preview/wav.h"
 
@@ -27,7 +28,9 @@ Playback PlayTrack(const Image& image, const TrackEntry& track, std::string_view
   for (NoteListener* l : listeners.notes) player.addNoteListener(l);
   Playback p;
   std::int64_t end = maxFrames;
-  while (player.now() < end && player.startTick()) {
+  // The tick at the end is begun as well: what happens right there (a
+  // channel ending) is heard of.
+  while (player.now() <= end && player.startTick()) {
     // The fade is known from the tick in which the song has played through once.
     if (auto fade = player.fadeStart(); fade && !p.fadeStart) {
       p.loopStart = player.now();
@@ -36,6 +39,7 @@ Playback PlayTrack(const Image& image, const TrackEntry& track, std::string_view
     }
     player.endTick();
   }
+  player.closeNotes(player.now());
   p.frames = std::min(player.now(), end);
   return p;
 }
@@ -127,18 +131,11 @@ bool writeWav(Output& out, const std::vector<TimedWrite>& writes, const Playback
   return out.close(ok);
 }
 
-// The name of the track at a place of TRACK_IX, which lists the named tracks in order.
-std::string trackName(const FileContext& ctx, int place) {
-  for (const auto& track : ctx.song.MMLTracks)
-    if (!track->name.empty() && place-- == 0) return track->name;
-  return {};
-}
-
 bool writeVgm(Output& out, const std::vector<TimedWrite>& writes, const Playback& playback,
-              const PreviewFiles& files) {
+              const std::string& track, const std::string& source) {
   VgmTag tag;
-  tag.track = trackName(out.ctx, out.ctx.opt.wavTrack);
-  tag.game = files.source.substr(files.source.rfind('/') + 1);
+  tag.track = track;
+  tag.game = source.substr(source.rfind('/') + 1);
   tag.system = "PC Engine";
   tag.converter = kProgramVersion;
   const std::string vgm = VgmFile(writes, {playback.played(), playback.loop()}, tag);
@@ -155,16 +152,32 @@ int WritePreview(FileContext& ctx, const ImageBuilder& builder, const PreviewFil
     ctx.diag.print("Preview: No Track %d\n", ctx.opt.wavTrack);
     return 0;
   }
-  Output wav{ctx, files.wav, nullptr}, vgm{ctx, files.vgm, nullptr};
-  if ((!files.wav.empty() && !wav.open()) || (!files.vgm.empty() && !vgm.open())) return 0;
+  Output wav{ctx, files.wav, nullptr}, roll{ctx, files.roll, nullptr},
+      vgm{ctx, files.vgm, nullptr};
+  if ((ctx.opt.wav && !wav.open()) || (ctx.opt.roll && !roll.open()) ||
+      (ctx.opt.vgm && !vgm.open()))
+    return 0;
   const double seconds =
       std::clamp(ctx.opt.wavSeconds, 0.0, static_cast<double>(kMaxWavFrames) / kSampleRate);
   const auto maxFrames = static_cast<std::int64_t>(std::llround(seconds * kSampleRate));
   WriteLog log;
-  const Playback playback = PlayTrack(image, *track, prefix, maxFrames, ctx.opt.wavChannels,
-                                      {{&log}, {}});
+  Listeners listeners;
+  if (wav.file || vgm.file) listeners.chip.push_back(&log);
+  std::optional<Roll> notes;
+  if (roll.file)
+    listeners.notes.push_back(
+        &notes.emplace(RollChannels(image, *track, prefix, ctx.opt.wavChannels)));
+  const Playback playback =
+      PlayTrack(image, *track, prefix, maxFrames, ctx.opt.wavChannels, listeners);
   if (wav.file && !writeWav(wav, log.writes, playback)) return 0;
-  if (vgm.file && !writeVgm(vgm, log.writes, playback, files)) return 0;
+  const std::string name = LabelName(image, track->address, prefix);
+  if (roll.file) {
+    std::string title = files.source + " \xC2\xB7 track " + std::to_string(ctx.opt.wavTrack);
+    if (!name.empty()) title += " " + name;
+    const std::string svg = notes->svg(playback.frames, title);
+    if (!roll.close(roll.file->write(svg.data(), svg.size()))) return 0;
+  }
+  if (vgm.file && !writeVgm(vgm, log.writes, playback, name, files.source)) return 0;
   return 1;
 }
 

@@ -1,6 +1,7 @@
-// The audio preview (--wav) and the VGM export (--vgm): one run of the player
-// over one track of the compiled song, whose register writes are rendered
-// through the chip model into FILE.wav and logged into FILE.vgm, both beside
+// The audio preview (--wav), the piano roll (--roll) and the VGM export
+// (--vgm): one run of the player over one track of the compiled song, whose
+// register writes are rendered through the chip model into FILE.wav and
+// logged into FILE.vgm, and whose notes are drawn into FILE.svg, all beside
 // the first page.
 #pragma once
 
@@ -42,8 +43,9 @@ struct Playback {
 };
 
 // Plays the track once, at most maxFrames, giving the register writes to
-// every chip listener and the notes to every note listener. Only the channels
-// in channelMask (bit n - 1 for channel n) are written to the chip.
+// every chip listener and what it plays to every note listener; the notes
+// still sounding at the end are cut there. Only the channels in channelMask
+// (bit n - 1 for channel n) are written to the chip.
 Playback PlayTrack(const Image& image, const TrackEntry& track, std::string_view prefix,
                    std::int64_t maxFrames, unsigned channelMask, const Listeners& listeners);
 
@@ -56,13 +58,17 @@ std::int64_t PreviewFrames(const Image& image, const TrackEntry& track, std::str
 bool RenderTrack(const std::vector<TimedWrite>& writes, const Playback& playback,
                  const FrameSink& sink);
 
-// The outputs of a source file's preview; an empty name is not written.
+// The files the preview of a source writes: the WAV with --wav, the piano
+// roll with --roll, the VGM with --vgm.
 struct PreviewFiles {
-  std::string source;  // the source file, whose name the VGM's tag gives as the game
-  std::string wav, vgm;
+  std::string source;  // named in the roll's title and as the VGM's game
+  std::string wav;
+  std::string roll;
+  std::string vgm;
 };
 
-// Plays the track chosen by --wav-track into the files; 1 when written.
+// Plays the track chosen by --wav-track once and writes the files the options
+// ask for; 1 when they are written.
 int WritePreview(FileContext& ctx, const ImageBuilder& builder, const PreviewFiles& files);
 
 }  // namespace sonabrix::preview

@@ -17,7 +17,8 @@ namespace {
 
 std::uint32_t le(const std::string& s, std::size_t at, int size = 4) {
   std::uint32_t v = 0;
-  for (int k = size; k-- > 0;) v = v << 8 | static_cast<unsigned char>(s[at + static_cast<std::size_t>(k)]);
+  for (int k = size; k-- > 0;)
+    v = v << 8 | static_cast<unsigned char>(s[at + static_cast<std::size_t>(k)]);
   return v;
 }
 
@@ -144,8 +145,8 @@ std::string rendered(const std::vector<TimedWrite>& writes, const Playback& play
 
 TEST(VgmCommand, HoldsWhatThePreviewPlays) {
   const std::string song =
-      ".WAVE 0 saw\n 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 "
-      "30 31\n"
+      ".WAVE 0 saw\n 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15\n"
+      " 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31\n"
       ".ENVELOPE\n.ADSR 0 pluck\n R4 L31 D2,-1 D8,-2\n.MOD 0 vib\n 0 2 4 2 0 -2 -4 -2\n"
       ".PERC 0 kit\nC: T300 E0\nD: N12 E0 P15,12\n"
       ".TRACK 0 T\n.CHANNEL 0\nt150\n"
@@ -216,7 +217,8 @@ TEST(VgmCommand, LoopsWhereThePreviewDoes) {
     std::int64_t samples;
     bool loops;
   };
-  for (const Case c : {Case{"--wav-seconds=6", 5 * 44100, true}, Case{"--wav-seconds=5", 5 * 44100, true},
+  for (const Case c : {Case{"--wav-seconds=6", 5 * 44100, true},
+                       Case{"--wav-seconds=5", 5 * 44100, true},
                        Case{"--wav-seconds=4.5", 198450, false}}) {
     SCOPED_TRACE(c.seconds);
     VgmRun cut(song);
@@ -267,7 +269,8 @@ TEST(VgmCommand, Failures) {
   source.go({"-s", "--vgm", "song.vgm"});
   EXPECT_EQ(source.status, 1);
   EXPECT_EQ(source.out.text,
-            "Error: Output [song.vgm] Would Overwrite The Source\nError Processing file song.vgm\n");
+            "Error: Output [song.vgm] Would Overwrite The Source\n"
+            "Error Processing file song.vgm\n");
   EXPECT_TRUE(source.fs.outputs.empty());
 
   VgmRun bad("stray line\n.TRACK 0 T\n.CHANNEL 1 A\nc4\n");

@@ -28,13 +28,15 @@ TEST(Vgm, HeaderCommandsAndTagByteForByte) {
   // B9 01 FF, B9 00 02, wait 20 (61 14 00), B9 04 9F, wait 10 (79), end (66): 14 bytes at $100.
   const std::string data = bytes({0xB9, 0x01, 0xFF, 0xB9, 0x00, 0x02, 0x61, 0x14, 0x00, 0xB9,
                                   0x04, 0x9F, 0x79, 0x66});
-  // Eleven strings of UTF-16LE, each ending in 0000: 10 + 2 + 12 + 2 + 20 + 2 + 2 + 2 + 2 + 22 + 2 = 78.
+  // Eleven strings of UTF-16LE, each ending in 0000:
+  // 10 + 2 + 12 + 2 + 20 + 2 + 2 + 2 + 2 + 22 + 2 = 78 bytes.
   const std::string strings =
       bytes({'T', 0, 'u', 0, 'n', 0, 'e', 0, 0, 0}) + bytes({0, 0}) +
       bytes({'a', 0, '.', 0, 'm', 0, 'm', 0, 'l', 0, 0, 0}) + bytes({0, 0}) +
       bytes({'P', 0, 'C', 0, ' ', 0, 'E', 0, 'n', 0, 'g', 0, 'i', 0, 'n', 0, 'e', 0, 0, 0}) +
       bytes({0, 0}) + bytes({0, 0}) + bytes({0, 0}) + bytes({0, 0}) +
-      bytes({'s', 0, 'o', 0, 'n', 0, 'a', 0, 'b', 0, 'r', 0, 'i', 0, 'x', 0, ' ', 0, '2', 0, 0, 0}) +
+      bytes({'s', 0, 'o', 0, 'n', 0, 'a', 0, 'b', 0, 'r', 0, 'i', 0, 'x', 0, ' ', 0, '2', 0,
+             0, 0}) +
       bytes({0, 0});
   ASSERT_EQ(strings.size(), 78u);
   const std::string gd3 = "Gd3 " + bytes({0x00, 0x01, 0x00, 0x00, 78, 0, 0, 0}) + strings;
