@@ -9,6 +9,10 @@
       nested includes), with music that fills most of the first page
   gen.py small DIR [--seed N] [--count N]
       many small songs, for one run over all of them
+  gen.py labels DIR [--seed N] [--megabytes N] [--labels N] [--as-comments]
+      a source of about N MB, mostly comment and blank lines, with the given
+      number of label lines in one channel block; with --as-comments each
+      label line begins with ";" instead, so the same bytes hold no label
 
 Each command writes its files into DIR and a manifest.json that names the
 sources in reading order, the command line, and the number of counted output
@@ -612,22 +616,82 @@ def small(directory, seed, count):
     return counted
 
 
+# -- (d) a source heavy with labels, and the same bytes without them
+
+def labelled(directory, seed, megabytes, labels, as_comments):
+    """One channel of a few notes among comment and blank lines, and `labels`
+    label lines spread evenly. With as_comments the label lines start with
+    ";" in place of their first letter, so the file has the same size."""
+    rng = random.Random(seed)
+    target = int(megabytes * 1000 * 1000)
+    note_lines = 200  # 8 bytes each, far from a page
+    head = "; A source of %s MB with %d label lines.\n" % (megabytes, labels)
+    head += ".TRACK 0 labels\n.CHANNEL 1 lead\no4 l8\n"
+    # Lines of filler text, made once and drawn from, so that generating
+    # hundreds of megabytes stays quick.
+    pool = []
+    for _ in range(4096):
+        r = rng.random()
+        if r < 0.70:
+            lead = rng.choice(["", "", " ", "\t", "    "])
+            pool.append(lead + ";" + rng.choice(["", " "]) + comment_text(rng, rng.randint(20, 120)))
+        elif r < 0.95:
+            pool.append(rng.choice(["", "", " ", "\t"]))
+        else:
+            pool.append(";" + rng.choice("-=*#~") * rng.randint(10, 80))
+    chunks = [head]
+    size = len(head)
+    label_every = max(1, (target - size) // max(1, labels + note_lines))
+    made = notes = 0
+    owed = 0
+    while size < target or made < labels or notes < note_lines:
+        text = pool[rng.randrange(len(pool))]
+        chunks.append(text + "\n")
+        size += len(text) + 1
+        owed += len(text) + 1
+        if owed >= label_every:
+            owed -= label_every
+            if made < labels and (notes >= note_lines or rng.random() < 0.9):
+                made += 1
+                name = "m%s_%d:" % (WORDS[made % len(WORDS)], made)
+                line = (";" + name[1:]) if as_comments else name
+            elif notes < note_lines:
+                notes += 1
+                line = " ".join(rng.choice(NOTES) for _ in range(4))
+            else:
+                continue
+            chunks.append(line + "\n")
+            size += len(line) + 1
+    write(os.path.join(directory, "labels.mml"), "".join(chunks))
+    # Channel 0's preamble 8, the call 3, o4 1, the notes, the end 1, the
+    # track's entry 3 and TRACK_IX 2.
+    counted = 18 + 8 * notes
+    manifest(directory, ["labels.mml"], ["labels.mml"], counted, labels=labels,
+             as_comments=as_comments)
+    return counted
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("kind", choices=["largest", "large", "small"])
+    ap.add_argument("kind", choices=["largest", "large", "small", "labels"])
     ap.add_argument("directory")
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--target", type=int, default=16000, help="counted lines of the largest song")
     ap.add_argument("--lines", type=int, default=1000000, help="lines of the large source")
     ap.add_argument("--count", type=int, default=200, help="number of small songs")
+    ap.add_argument("--megabytes", type=float, default=40, help="size of the labels source")
+    ap.add_argument("--labels", type=int, default=100000, help="label lines of the labels source")
+    ap.add_argument("--as-comments", action="store_true", help="label lines as comments")
     args = ap.parse_args()
     os.makedirs(args.directory, exist_ok=True)
     if args.kind == "largest":
         n = largest(args.directory, args.seed, args.target)
     elif args.kind == "large":
         n = large(args.directory, args.seed, args.lines)
-    else:
+    elif args.kind == "small":
         n = small(args.directory, args.seed, args.count)
+    else:
+        n = labelled(args.directory, args.seed, args.megabytes, args.labels, args.as_comments)
     print("%s: %d counted lines" % (args.kind, n))
 
 

@@ -18,9 +18,11 @@ struct Options {
   bool stats = false;       // --stats: size report after each file
   bool werror = false;      // --werror: a file that printed an error or warning fails
   bool wav = false;         // --wav: FILE.wav preview
+  bool vgm = false;         // --vgm: FILE.vgm, the preview's register writes
   int wavTrack = 0;         // --wav-track=N
   double wavSeconds = 300;  // --wav-seconds=S
   unsigned wavChannels = 0x3F;  // --wav-channels=LIST: bit n - 1 for channel n
+  bool roll = false;        // --roll: FILE.svg piano roll of the preview's track
 };
 
 }  // namespace sonabrix

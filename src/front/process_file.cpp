@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/version.h"
 #include "front/file_names.h"
 #include "front/sections.h"
 #include "instruments/freq.h"
@@ -61,12 +62,13 @@ struct FileRun {
   FileRun(FileContext& c, OutputGuard& g, const std::string& s)
       : ctx(c), guard(g), source(s), first(OutputFileName(s)),
         second(BesideFirstPage(first, "2.asm")), listingName(BesideFirstPage(first, ".lst")),
-        wavName(BesideFirstPage(first, ".wav")), labels(c.reader) {}
+        wavName(BesideFirstPage(first, ".wav")), rollName(BesideFirstPage(first, ".svg")),
+        vgmName(BesideFirstPage(first, ".vgm")), labels(c.reader) {}
 
   FileContext& ctx;
   OutputGuard& guard;
   const std::string& source;
-  const std::string first, second, listingName, wavName;
+  const std::string first, second, listingName, wavName, rollName, vgmName;
   observers::LabelChecks labels;
   observers::SizeReport sizes;
   std::unique_ptr<observers::Listing> listing;
@@ -81,6 +83,8 @@ struct FileRun {
     std::vector<std::string> outputs{first, second};
     if (ctx.opt.listing) outputs.push_back(listingName);
     if (ctx.opt.wav) outputs.push_back(wavName);
+    if (ctx.opt.roll) outputs.push_back(rollName);
+    if (ctx.opt.vgm) outputs.push_back(vgmName);
     if (!ctx.opt.genHeader) outputs.push_back(setup::kSetupName);
     for (const std::string& output : outputs)
       if (!allows(output, nullptr)) return false;
@@ -233,12 +237,12 @@ int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
   FileRun f(ctx, guard, name);
   if (!f.checkBefore()) return 0;
   std::optional<preview::ImageBuilder> image;
-  if (run.opt.wav) ctx.out.addObserver(&image.emplace());
+  if (run.opt.wav || run.opt.roll || run.opt.vgm) ctx.out.addObserver(&image.emplace());
   bool compiled = false;
   try {
     compiled = compile(f, messagesBefore) &&
                (!image || preview::WritePreview(run.opt, ctx.out.prefix(), ctx.files, run.diag,
-                                                *image, f.wavName));
+                                                *image, {name, f.wavName, f.rollName, f.vgmName}));
   } catch (const FileFailed&) {
     ctx.out.abandon();
   } catch (const PageLimitAbort&) {
@@ -254,9 +258,6 @@ int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
 }
 
 namespace {
-
-// The version, as CMakeLists.txt gives it.
-constexpr const char* kVersion = SONABRIX_VERSION;
 
 void disclaimer(RunContext& run) {
   run.diag.print(
@@ -344,6 +345,8 @@ void printHelp(RunContext& run) {
       "  --wav-track=N  preview the track at place N of TRACK_IX (default 0)\n"
       "  --wav-seconds=S  make the preview at most S seconds long, e.g. 1.5 (default 300)\n"
       "  --wav-channels=LIST  sound only the listed channels, as in 1,3 (default all)\n"
+      "  --roll         write FILE.svg, a piano roll of the preview's track\n"
+      "  --vgm          write FILE.vgm, the chip's register writes for a chip-music player\n"
       "  --help         print this summary\n"
       "  --version      print the program's version\n");
 }
@@ -376,12 +379,16 @@ bool option(RunContext& run, const std::string& word, bool apply) {
     o.werror = true;
   } else if (word == "--wav") {
     o.wav = true;
+  } else if (word == "--vgm") {
+    o.vgm = true;
   } else if (word.rfind("--wav-track=", 0) == 0) {
     wavNumber(run, word, o.wavTrack, apply);
   } else if (word.rfind("--wav-seconds=", 0) == 0) {
     wavSeconds(run, word, o.wavSeconds, apply);
   } else if (word.rfind("--wav-channels=", 0) == 0) {
     wavChannels(run, word, o.wavChannels, apply);
+  } else if (word == "--roll") {
+    o.roll = true;
   } else {
     return false;
   }
@@ -424,7 +431,7 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
       if (word == "--help")
         printHelp(run);
       else
-        run.diag.print("sonabrix %s\n", kVersion);
+        run.diag.print("%s\n", kProgramVersion);
       return 0;
     }
   }

@@ -35,6 +35,23 @@ class ChipListener {
   virtual void write(std::int64_t sample, int reg, int value) = 0;
 };
 
+// A register write with its sample time, as a log keeps it.
+struct TimedWrite {
+  std::uint32_t sample;  // a preview is at most kMaxWavFrames long, which fits
+  std::uint8_t reg, value;
+};
+
+// Keeps every write of a player run, for the chip model and the VGM writer,
+// which both need the run's length before they write their first byte.
+class WriteLog final : public ChipListener {
+ public:
+  void write(std::int64_t sample, int reg, int value) override {
+    writes.push_back({static_cast<std::uint32_t>(sample), static_cast<std::uint8_t>(reg),
+                      static_cast<std::uint8_t>(value)});
+  }
+  std::vector<TimedWrite> writes;
+};
+
 // What a channel should sound.
 struct Voice {
   bool on = false;
@@ -61,6 +78,8 @@ class ChipWriter {
 
   void setMainBalance(std::int64_t sample, int left, int right);
   void set(std::int64_t sample, int channel, const Voice& voice);
+  // The channel that registers 2 to 7 act on.
+  int selected() const { return selected_; }
 
  private:
   struct Registers {

@@ -38,11 +38,17 @@ int Image::bytesAfter(std::string_view name) const {
   return it == runs_.end() ? 0 : it->second;
 }
 
+std::string_view Image::labelAt(int addr) const {
+  auto it = firstLabels_.find(addr);
+  return it == firstLabels_.end() ? std::string_view() : std::string_view(it->second);
+}
+
 void ImageBuilder::item(const Item& item, const Owner&) {
   const int addr = addressOf(item);
   switch (item.kind) {
     case ItemKind::Label:
       labels_.emplace(std::string(item.name), addr);
+      firstLabels_.emplace(addr, std::string(item.name));
       marks_.push_back({std::string(item.name), dataCount_});
       break;
     case ItemKind::Equate:
@@ -115,6 +121,7 @@ struct Resolver {
 Image ImageBuilder::build() const {
   Image image;
   image.bytes_ = bytes_;
+  image.firstLabels_ = firstLabels_;
   const Resolver resolve{labels_, equates_};
   for (const auto& [name, addr] : labels_) image.values_.emplace(name, addr);
   for (const auto& [name, text] : equates_)

@@ -29,12 +29,15 @@ class Image {
   std::optional<int> value(std::string_view name) const;
   // Data bytes written after a label or equate, up to the next label or equate.
   int bytesAfter(std::string_view name) const;
+  // The first label written at addr; empty when there is none.
+  std::string_view labelAt(int addr) const;
 
  private:
   friend class ImageBuilder;
   std::vector<std::int16_t> bytes_ = std::vector<std::int16_t>(kImageEnd - kPage1Base, -1);
   std::map<std::string, int, std::less<>> values_;
   std::map<std::string, int, std::less<>> runs_;
+  std::map<int, std::string> firstLabels_;
 };
 
 // Collects the items of one file; build() resolves the references at the end.
@@ -56,6 +59,7 @@ class ImageBuilder final : public ItemObserver {
 
   std::vector<std::int16_t> bytes_ = std::vector<std::int16_t>(kImageEnd - kPage1Base, -1);
   std::map<std::string, int, std::less<>> labels_;
+  std::map<int, std::string> firstLabels_;
   std::map<std::string, std::string, std::less<>> equates_;
   std::vector<Fixup> fixups_;
   std::vector<Mark> marks_;

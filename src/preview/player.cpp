@@ -64,6 +64,7 @@ std::optional<TrackEntry> FindTrack(const Image& image, std::string_view prefix,
   int mask = image.byte(entry);
   if (mask < 0) return std::nullopt;
   TrackEntry track;
+  track.address = entry;
   int at = entry + 1;
   for (int n = 1; n <= 6; ++n) {
     if (!(mask & 1 << (n - 1))) continue;
@@ -111,15 +112,31 @@ int Player::fetch(Channel& c) {
   return b;
 }
 
-void Player::endNote(Channel& c, std::int64_t at) {
-  if (!c.played) return;
-  c.played->end = at;
+void Player::report(Channel& c) {
   for (NoteListener* l : noteListeners_) l->note(*c.played);
   c.played.reset();
 }
 
+// The note's length ends at `at`; a note whose key is still on ends there too.
+void Player::endNote(Channel& c, std::int64_t at) {
+  if (!c.played) return;
+  if (c.played->end < 0) c.played->end = at;
+  c.played->lengthEnd = at;
+  report(c);
+}
+
+void Player::closeNotes(std::int64_t at) {
+  for (Channel& c : channels_) {
+    if (!c.played) continue;
+    c.played->end = c.played->end < 0 ? at : std::min(c.played->end, at);
+    c.played->lengthEnd = at;
+    report(c);
+  }
+}
+
 void Player::stop(Channel& c) {
   endNote(c, now_);
+  for (NoteListener* l : noteListeners_) l->ended(c.number, now_);
   c.active = false;
   c.keyOn = false;
   c.sounding = false;
@@ -137,11 +154,13 @@ void Player::keyOff(Channel& c) {
 void Player::jump(Channel& c, int at, int target) {
   // A channel's first jump backwards ends its first pass; the loop it jumps
   // into lasts from the target's first visit until now.
-  if (target <= at && c.loopLength == 0) {
+  if (target <= at) {
     std::int64_t seen = target >= kPage1Base && target < kImageEnd
                             ? c.seen[static_cast<std::size_t>(target - kPage1Base)]
                             : -1;
-    c.loopLength = now_ - std::max<std::int64_t>(seen, 0);
+    seen = std::max<std::int64_t>(seen, 0);
+    if (c.loopLength == 0) c.loopLength = now_ - seen;
+    for (NoteListener* l : noteListeners_) l->looped(c.number, seen, now_);
   }
   c.pc = target;
 }
@@ -261,6 +280,7 @@ void Player::note(Channel& c, int first) {
   n.volume = c.volume;
   n.ratio = c.ratio;
   n.drum = drumMode ? (code - 1) : -1;
+  n.noise = c.number >= 5 && (drumMode ? drum.noise >= 0 : c.mode == 1);
   n.tied = legato;
   c.played = n;
 }
@@ -450,7 +470,12 @@ bool Player::startTick() {
     any = any || c.active;
   }
   chip_.setMainBalance(now_, mainLevel_, mainLevel_);
-  for (Channel& c : channels_) {
+  // The chip is given the channels from the one it has selected on, which
+  // saves a select write in most ticks; writes of one sample take effect together.
+  std::size_t first = 0;
+  while (first < channels_.size() && channels_[first].number - 1 != chip_.selected()) ++first;
+  for (std::size_t k = 0; k < channels_.size(); ++k) {
+    Channel& c = channels_[(first + k) % channels_.size()];
     Voice& v = voices_[static_cast<std::size_t>(c.number - 1)];
     v = voiceOf(c);
     // A note's divider is known once the tick of its key on is worked out.
@@ -461,6 +486,8 @@ bool Player::startTick() {
   tickRemainder_ += kTickSamplesTimesTempo;
   tickSamples_ = tickRemainder_ / tempo_;
   tickRemainder_ -= tickSamples_ * tempo_;
+  if (any)
+    for (NoteListener* l : noteListeners_) l->tick(ticks_, now_, tempo_);
   return any;
 }
 
@@ -471,8 +498,9 @@ void Player::advance(Channel& c) {
   // A tied note's key stays on into the next note.
   if (c.keyOn && !c.tiedOver && --c.gate <= 0) {
     keyOff(c);
-    endNote(c, now_ + tickSamples_);
+    if (c.played) c.played->end = now_ + tickSamples_;
   }
+  if (c.wait == 0) endNote(c, now_ + tickSamples_);
   EnvelopeState& env = c.env;
   if (c.released) {
     env.level -= env.release;
@@ -494,6 +522,7 @@ void Player::endTick() {
     if (c.active) advance(c);
   fadeOut_.step(mainLevel_, 15);
   now_ += tickSamples_;
+  ++ticks_;
 }
 
 }  // namespace sonabrix::preview

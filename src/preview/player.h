@@ -25,6 +25,7 @@ struct TrackEntry {
     int channel;
     int address;
   };
+  int address = -1;  // of the entry itself
   std::vector<Stream> streams;
 };
 
@@ -38,20 +39,29 @@ inline constexpr int kFadeSamples = 2 * kSampleRate;
 struct PlayedNote {
   int channel = 0;         // 1..6
   std::int64_t start = 0;  // samples: the key on
-  std::int64_t end = 0;    // the key off; an envelope's release may ring on after it
+  std::int64_t end = -1;   // the key off; an envelope's release may ring on after it
+  std::int64_t lengthEnd = 0;  // where its length ends and the next note or rest begins
   int semitone = 0;        // from octave 1's C, transpositions included
   int divider = 0;         // at the key on
   int volume = 0;          // the channel volume at the key on, 0..31
   int ratio = 8;           // on/off ratio in eighths
   int drum = -1;           // drum mode: the drum 0..11 (C to B); else -1
+  bool noise = false;      // the chip plays noise for it (channels 5 and 6)
   bool tied = false;       // joined to the note before it by a tie
 };
 
+// Told what the player plays, in time order. Times are in samples.
 class NoteListener {
  public:
   virtual ~NoteListener() = default;
-  // Each note once its key is off (or its channel ends).
+  // Each note once its length has ended (or its channel ends, or closeNotes cuts it).
   virtual void note(const PlayedNote& note) = 0;
+  // Tick `count` (from 0) begins at `at`, at the tempo it runs at.
+  virtual void tick(std::int64_t /*count*/, std::int64_t /*at*/, int /*tempo*/) {}
+  // A jump backwards of the channel at `at`, into the part first played at `from`.
+  virtual void looped(int /*channel*/, std::int64_t /*from*/, std::int64_t /*at*/) {}
+  // The channel ended at `at`.
+  virtual void ended(int /*channel*/, std::int64_t /*at*/) {}
 };
 
 class Player {
@@ -83,6 +93,9 @@ class Player {
   // Set once every channel has jumped backwards or ended, some channel having
   // jumped: where the fade begins, its longest loop played once more.
   std::optional<std::int64_t> fadeStart() const { return fadeStart_; }
+  // Reports the notes still sounding as cut at `at`, when the playing stops
+  // before they end.
+  void closeNotes(std::int64_t at);
 
  private:
   struct Repeat {
@@ -155,6 +168,7 @@ class Player {
   void note(Channel& c, int first);
   void keyOff(Channel& c);
   void endNote(Channel& c, std::int64_t at);
+  void report(Channel& c);
   void jump(Channel& c, int at, int target);
   void stop(Channel& c);
   void findLoop();
@@ -179,6 +193,7 @@ class Player {
   Fade fadeOut_;
   int tickRemainder_ = 0;
   int tickSamples_ = 0;
+  std::int64_t ticks_ = 0;
   std::int64_t now_ = 0;
   std::optional<std::int64_t> fadeStart_;
 };

@@ -1,11 +1,16 @@
-// The audio preview (--wav): renders one track of the compiled song through
-// the chip model into FILE.wav beside the first page.
+// The audio preview (--wav), the piano roll (--roll) and the VGM export
+// (--vgm): one run of the player over one track of the compiled song, whose
+// register writes are rendered through the chip model into FILE.wav and
+// logged into FILE.vgm, and whose notes are drawn into FILE.svg, all beside
+// the first page.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/diag.h"
 #include "core/files.h"
@@ -18,22 +23,56 @@ namespace sonabrix::preview {
 // Receives rendered stereo frames (left, right interleaved); false stops with a failure.
 using FrameSink = std::function<bool(const std::int16_t* samples, std::size_t frames)>;
 
-// The frames the preview of a track lasts: until every channel has ended, or
-// through the loop once more and the fade after the first jump backwards; at
-// most maxFrames.
+// Who hears a run of the player: its register writes and its notes.
+struct Listeners {
+  std::vector<ChipListener*> chip;
+  std::vector<NoteListener*> notes;
+};
+
+// What a run of the player found, in samples.
+struct Playback {
+  // The preview's length: until every channel has ended, or through the loop
+  // once more and the fade after the first jump backwards; at most maxFrames.
+  std::int64_t frames = 0;
+  // A song that loops: where it has played through once, and where its
+  // longest loop has played once more and the fade begins.
+  std::optional<std::int64_t> loopStart, fadeStart;
+
+  // The length of the song without the preview's fade, and its loop when
+  // that lies within the preview.
+  std::int64_t played() const;
+  std::optional<std::int64_t> loop() const;
+};
+
+// Plays the track once, at most maxFrames, giving the register writes to
+// every chip listener and what it plays to every note listener; the notes
+// still sounding at the end are cut there. Only the channels in channelMask
+// (bit n - 1 for channel n) are written to the chip.
+Playback PlayTrack(const Image& image, const TrackEntry& track, std::string_view prefix,
+                   std::int64_t maxFrames, unsigned channelMask, const Listeners& listeners);
+
+// The frames of the track's preview (PlayTrack's length, with no listener).
 std::int64_t PreviewFrames(const Image& image, const TrackEntry& track, std::string_view prefix,
                            std::int64_t maxFrames);
 
-// Renders exactly `frames` frames of the track (see PreviewFrames) into the
-// sink, sounding only the channels in channelMask (bit n - 1 for channel n);
+// Renders the preview of a run (its writes, fade and length) into the sink;
 // false when the sink failed.
-bool RenderTrack(const Image& image, const TrackEntry& track, std::string_view prefix,
-                 std::int64_t frames, unsigned channelMask, const FrameSink& sink);
+bool RenderTrack(const std::vector<TimedWrite>& writes, const Playback& playback,
+                 const FrameSink& sink);
 
-// Writes the preview of the track that opt.wavTrack chooses to wavName
-// through files (the file's outputs), as opt says; prefix: the labels' prefix.
-// 1 when written.
-int WritePreview(const Options& opt, std::string_view prefix, FileSystem& files, Diag& diag,
-                 const ImageBuilder& builder, const std::string& wavName);
+// The files the preview of a source writes: the WAV with --wav, the piano
+// roll with --roll, the VGM with --vgm.
+struct PreviewFiles {
+  std::string source;  // named in the roll's title and as the VGM's game
+  std::string wav;
+  std::string roll;
+  std::string vgm;
+};
+
+// Plays the track that opt.wavTrack chooses once and writes the files opt asks
+// for through outputs (the file's); prefix: the labels' prefix. 1 when they
+// are written.
+int WritePreview(const Options& opt, std::string_view prefix, FileSystem& outputs, Diag& diag,
+                 const ImageBuilder& builder, const PreviewFiles& files);
 
 }  // namespace sonabrix::preview

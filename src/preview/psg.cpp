@@ -35,22 +35,31 @@ double SideGain(int volume, int balance, int mainBalance) {
 double Psg::fullScale() { return 32767.0 / (kChannels * kCentre * 2.4); }
 
 Psg::Psg() : kernel_(kPhases * kTaps), pole_(std::exp(-2 * std::numbers::pi * kDcBlockHz / kSampleRate)) {
-  // Row p is a windowed-sinc impulse for a step p/kPhases of a sample after
-  // the row's sample 15; each row sums to 1, so the integrated steps reach
-  // exactly the new level.
+  // The band-limited step: the integral of a windowed sinc that spans the
+  // kTaps samples, at every kPhases-th of a sample (Simpson's rule on each).
+  auto impulse = [](double x) {
+    double y = 2 * kCutoff * x;
+    double sinc = y == 0 ? 1 : std::sin(std::numbers::pi * y) / (std::numbers::pi * y);
+    return sinc * (0.42 + 0.5 * std::cos(2 * std::numbers::pi * x / kTaps) +
+                   0.08 * std::cos(4 * std::numbers::pi * x / kTaps));
+  };
+  std::vector<double> step(kTaps * kPhases + 1, 0.0);
+  const double dx = 1.0 / kPhases;
+  for (std::size_t j = 1; j < step.size(); ++j) {
+    const double x = -kTaps / 2.0 + static_cast<double>(j - 1) * dx;
+    step[j] = step[j - 1] + dx / 6 * (impulse(x) + 4 * impulse(x + dx / 2) + impulse(x + dx));
+  }
+  // Row p is a step p/kPhases of a sample after the row's sample kTaps/2 - 1,
+  // as the differences of the band-limited step at the output's samples: the
+  // output sums them, so it is the step itself at each sample, whatever the
+  // frequency (a sampled impulse would be summed too loud at high frequencies).
+  // Each row sums to 1, so the summed steps reach exactly the new level.
+  auto at = [&](int j) { return j < 0 ? 0.0 : step[static_cast<std::size_t>(j)]; };
   for (int p = 0; p < kPhases; ++p) {
-    double sum = 0;
     float* row = &kernel_[static_cast<std::size_t>(p * kTaps)];
-    for (int k = 0; k < kTaps; ++k) {
-      double x = k - kCentreTap - static_cast<double>(p) / kPhases;
-      double y = 2 * kCutoff * x;
-      double sinc = y == 0 ? 1 : std::sin(std::numbers::pi * y) / (std::numbers::pi * y);
-      double w = 0.42 + 0.5 * std::cos(2 * std::numbers::pi * x / kTaps) +
-                 0.08 * std::cos(4 * std::numbers::pi * x / kTaps);
-      row[k] = static_cast<float>(sinc * w);
-      sum += row[k];
-    }
-    for (int k = 0; k < kTaps; ++k) row[k] = static_cast<float>(row[k] / sum);
+    const double sum = at(kTaps * kPhases - p);
+    for (int k = 0; k < kTaps; ++k)
+      row[k] = static_cast<float>((at((k + 1) * kPhases - p) - at(k * kPhases - p)) / sum);
   }
 }
 

@@ -68,7 +68,6 @@ class Psg final : public ChipListener {
 
  private:
   static constexpr int kTaps = 32;
-  static constexpr int kCentreTap = kTaps / 2 - 1;  // where a step's impulse is centred
   static constexpr int kPhases = 256;
 
   struct Channel {

@@ -10,40 +10,13 @@
 set -u
 bin=$(realpath "$1")
 example=$(realpath "$2")
+. "$(dirname "$0")/audio.sh"
 
-missing=()
-for tool in sox aubiopitch aubioquiet aubioonset; do
-  command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  if [ "${SONABRIX_REQUIRE_AUDIO:-0}" = 1 ]; then
-    echo "FAIL: missing ${missing[*]} (install sox and aubio-tools)"
-    exit 1
-  fi
-  echo "SKIP: missing ${missing[*]} (install sox and aubio-tools to run these measurements)"
-  exit 77
-fi
+need SONABRIX_REQUIRE_AUDIO "sox and aubio-tools" sox aubiopitch aubioquiet aubioonset
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" || exit 1
-passed=0
-failed=0
-
-# check NAME VALUE AWK-CONDITION: the condition is evaluated with v = VALUE;
-# a condition without a quoted text needs a number.
-check() {
-  local numeric=1
-  case $3 in *'"'*) numeric=0 ;; esac
-  if { [ $numeric = 0 ] || [[ $2 =~ ^-?[0-9]+(\.[0-9]+)?([eE][-+]?[0-9]+)?$ ]]; } &&
-    awk -v v="$2" "BEGIN { exit !($3) }"; then
-    echo "ok - $1 ($2)"
-    passed=$((passed + 1))
-  else
-    echo "FAIL - $1 ($2; wanted $3)"
-    failed=$((failed + 1))
-  fi
-}
 
 # song NAME [OPTIONS...]: compiles NAME.mml (from standard input) with --wav.
 song() {
@@ -57,17 +30,6 @@ song() {
   fi
 }
 
-# The median of the pitches aubio hears over the voiced frames.
-pitch() {
-  aubiopitch -i "$1" -p mcomb | awk '$2 > 0 { print $2 }' | sort -g |
-    awk '{ p[NR] = $1 } END { print NR ? p[int((NR + 1) / 2)] : 0 }'
-}
-# RMS level in dB of a file or a part of it: rms FILE [SOX-EFFECTS...].
-rms() {
-  local f=$1
-  shift
-  sox "$f" -n "$@" stats 2>&1 | awk '/^RMS lev dB/ { print ($4 == "-inf" ? -200 : $4) }'
-}
 peak() { sox "$1" -n stats 2>&1 | awk '/^Pk lev dB/ { print ($4 == "-inf" ? -200 : $4) }'; }
 
 # Octave 4's A is divider 254 on the chip: 440.397 Hz.
@@ -155,14 +117,6 @@ feature() {
     song "$name-without"
 }
 
-# Frame pitches (time, Hz) that aubio hears between two times.
-frames() {
-  aubiopitch -i "$1" -p mcomb -H 256 | awk -v a="$2" -v b="$3" '$1 >= a && $1 <= b && $2 > 0'
-}
-# The median pitch between two times.
-pitch_in() {
-  frames "$@" | awk '{ print $2 }' | sort -g | awk '{ p[NR] = $1 } END { print NR ? p[int((NR + 1) / 2)] : 0 }'
-}
 # Frame pitches between two times in cents from REF, octave errors (beyond 400 cents) left out.
 cents() {
   frames "$1" "$2" "$3" | awk -v ref="$4" '{ c = 1200 * log($2 / ref) / log(2); if (c > -400 && c < 400) print c }'
@@ -177,16 +131,6 @@ cycles() {
 }
 # The pitch of a divider on the chip.
 hz() { awk -v f="$1" 'BEGIN { printf "%.3f", 3579545 / (32 * f) }'; }
-# Difference of two numbers, a - b.
-minus() { awk -v a="$1" -v b="$2" 'BEGIN { print a - b }'; }
-# Sign changes per second of the left side between two times; the signal must
-# pass 1% of full scale either way, so the ringing of a step near 0 does not count.
-crossings() {
-  sox "$1" -t dat - remix 1 trim "$2" "$3" | awk -v d="$3" '!/^;/ {
-    s = $2 > 0.01 ? 1 : ($2 < -0.01 ? -1 : 0)
-    if (s != 0) { if (p != 0 && s != p) n++; p = s }
-  } END { printf "%.0f", n / d }'
-}
 # The share of the level within 60 Hz of a frequency, in dB, between two times
 # (a long filter, so that its pass band is that narrow).
 band() {

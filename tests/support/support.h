@@ -57,6 +57,26 @@ inline SongRun RunFiles(const std::map<std::string, std::string>& inputs,
   return RunIn(fs, words);
 }
 
+// A song in a file system that a test may set up first (files that cannot be
+// written, inputs beside it), and the program run on it with each go()'s words.
+struct ProgramRun {
+  MemoryFileSystem fs;
+  std::string out;  // standard output of the last run
+  int status = -1;
+
+  explicit ProgramRun(const std::string& song, const std::string& name = "song.mml") {
+    fs.inputs[name] = song;
+  }
+  ProgramRun& go(const std::vector<std::string>& words) {
+    const SongRun run = RunIn(fs, words);
+    status = run.status;
+    out = run.out;
+    return *this;
+  }
+  bool has(const std::string& name) const { return fs.outputs.count(name) > 0; }
+  const std::string& file(const std::string& name) { return fs.outputs[name]; }
+};
+
 // Compiles song.mml; the options come before the file name.
 inline SongRun RunSong(const std::string& source, std::vector<std::string> options = {"-s"}) {
   options.push_back("song.mml");

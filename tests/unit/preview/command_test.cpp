@@ -10,22 +10,7 @@
 namespace sonabrix {
 namespace {
 
-// song.mml run with the words; the file system may be set up before.
-struct WavRun {
-  MemoryFileSystem fs;
-  std::string out;
-  int status = -1;
-
-  explicit WavRun(const std::string& song) { fs.inputs["song.mml"] = song; }
-  WavRun& go(const std::vector<std::string>& words) {
-    const test::SongRun run = test::RunIn(fs, words);
-    status = run.status;
-    out = run.out;
-    return *this;
-  }
-  bool has(const std::string& name) const { return fs.outputs.count(name) > 0; }
-  const std::string& file(const std::string& name) { return fs.outputs[name]; }
-};
+using WavRun = test::ProgramRun;
 
 std::uint32_t le32(const std::string& s, std::size_t at) {
   std::uint32_t v = 0;

@@ -2,6 +2,7 @@
 // modulation, pitch envelopes, sweeps, fades and drums, tick by tick.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -284,6 +285,86 @@ TEST(PreviewEffects, ListenersHearEveryNote) {
   EXPECT_EQ(drum.start, at(72));
   EXPECT_EQ(drum.drum, 2);  // D
   EXPECT_EQ(drum.divider, 300);
+  EXPECT_FALSE(drum.noise);  // its kit has a tone and no noise
+  // The length goes on after the key off, to the next note or rest.
+  const std::int64_t keyOffs[] = {at(48), at(56), at(60), at(76)};
+  const std::int64_t lengths[] = {at(48), at(56), at(64), at(80)};
+  for (std::size_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(log.notes[k].end, keyOffs[k]) << k;
+    EXPECT_EQ(log.notes[k].lengthEnd, lengths[k]) << k;
+  }
+}
+
+TEST(PreviewEffects, ListenersHearNoise) {
+  Tables kit;
+  kit.drums.assign(12, Bytes{0x02, 0xF0});  // noise only
+  auto noiseOf = [&](int channel, const Bytes& stream) {
+    const Image image = songOf(kit, channel, stream);
+    Player player(image, *FindTrack(image, "", 0), "");
+    NoteLog log;
+    player.addNoteListener(&log);
+    while (player.startTick()) player.endTick();
+    return log.notes.size() == 1 ? log.notes[0].noise : false;
+  };
+  EXPECT_TRUE(noiseOf(5, {0xF8, 1, 0xA0, 8, 0xFF}));
+  EXPECT_FALSE(noiseOf(4, {0xF8, 1, 0xA0, 8, 0xFF}));  // channels 1 to 4 have no noise
+  EXPECT_TRUE(noiseOf(6, {0xF8, 2, 0x10, 8, 0xFF}));   // a drum with a noise item
+  EXPECT_FALSE(noiseOf(6, {0xA0, 8, 0xFF}));
+}
+
+// Ticks, jumps backwards and ends as the player reports them.
+struct CourseLog final : NoteListener {
+  std::vector<PlayedNote> notes;
+  std::vector<std::int64_t> ticks;
+  std::vector<int> tempos;
+  std::vector<std::array<std::int64_t, 3>> loops, ends;
+  void note(const PlayedNote& n) override { notes.push_back(n); }
+  void tick(std::int64_t count, std::int64_t at, int tempo) override {
+    EXPECT_EQ(count, static_cast<std::int64_t>(ticks.size()));
+    ticks.push_back(at);
+    tempos.push_back(tempo);
+  }
+  void looped(int channel, std::int64_t from, std::int64_t at) override {
+    loops.push_back({channel, from, at});
+  }
+  void ended(int channel, std::int64_t at) override { ends.push_back({channel, at, 0}); }
+};
+
+TEST(PreviewEffects, ListenersHearTicksLoopsEndsAndNotesCutShort) {
+  // Channel 1: a quarter, then a half note again and again from the half; channel 2: a
+  // quarter rest, a tempo of 150 and a quarter, then the end.
+  ItemStream s;
+  s.label("C1").bytes({0xA0, 48}).label("again").bytes({0xC0, 96, 0xEF}).ref("again");
+  s.label("C2").bytes({0x00, 48, 0xDB, 150, 0xA0, 48, 0xFF});
+  s.trackTable({1, 2});
+  const Image image = s.image();
+  Player player(image, *FindTrack(image, "", 0), "");
+  CourseLog log;
+  player.addNoteListener(&log);
+  for (int k = 0; k < 48 + 96 + 96 + 10; ++k) {
+    ASSERT_TRUE(player.startTick());
+    player.endTick();
+  }
+  const std::int64_t quarter120 = 22050, quarter150 = 17640, tick150 = 17640 / 48;
+  ASSERT_EQ(log.ticks.size(), 250u);
+  EXPECT_EQ(log.ticks[48], quarter120);
+  EXPECT_EQ(log.tempos[47], 120);
+  EXPECT_EQ(log.tempos[48], 150);
+  EXPECT_EQ(log.ticks[49] - log.ticks[48], tick150);
+  EXPECT_EQ(log.ends, (std::vector<std::array<std::int64_t, 3>>{{2, quarter120 + quarter150, 0}}));
+  // Every jump back is reported, each into the part that began after the first quarter.
+  const std::int64_t from = quarter120, first = from + 2 * quarter150;
+  EXPECT_EQ(log.loops, (std::vector<std::array<std::int64_t, 3>>{{1, from, first},
+                                                                 {1, from, first + 2 * quarter150}}));
+  // The half note sounding when the playing stops is reported once cut there.
+  const std::size_t heard = log.notes.size();
+  player.closeNotes(player.now());
+  ASSERT_EQ(log.notes.size(), heard + 1);
+  EXPECT_EQ(log.notes.back().start, first + 2 * quarter150);
+  EXPECT_EQ(log.notes.back().end, player.now());
+  EXPECT_EQ(log.notes.back().lengthEnd, player.now());
+  player.closeNotes(player.now());
+  EXPECT_EQ(log.notes.size(), heard + 1);
 }
 
 }  // namespace

@@ -135,6 +135,23 @@ TEST(PreviewPsg, HighNotesDoNotAlias) {
   EXPECT_LT(power(out, 4305, 441), fundamental * 1e-6);
 }
 
+TEST(PreviewPsg, HighNotesAreAsLoudAsLowOnes) {
+  // The steps are summed into the output: summing sampled impulses instead of
+  // the step's own differences made 14 kHz 1.5 dB louder than 440 Hz.
+  auto fundamentalDb = [](int divider) {
+    Voice v = square(divider);
+    Chip psg;
+    psg.set(0, v);
+    const auto out = render(psg, kSampleRate / 2);
+    return 10 * std::log10(power(out, kPsgClock / (32.0 * divider), 441));
+  };
+  const double low = fundamentalDb(254);
+  for (int divider : {40, 20, 12, 8}) {
+    SCOPED_TRACE(divider);
+    EXPECT_NEAR(fundamentalDb(divider), low, 0.1);
+  }
+}
+
 TEST(PreviewPsg, SixFullChannelsDoNotClip) {
   // A narrow pulse is far from centre, so the DC blocker lifts it most.
   std::array<std::uint8_t, 32> pulse{}, saw{};
