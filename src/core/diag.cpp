@@ -66,9 +66,13 @@ void Diag::vprint(Shown shown, const char* fmt, va_list ap) {
 
 void Diag::print(const char* fmt, ...) { SONABRIX_FORMAT(vprint(Shown::Always, fmt, ap)); }
 void Diag::progress(const char* fmt, ...) {
+  if (opt_.silent) return;
   SONABRIX_FORMAT(vprint(Shown::UnlessSilent, fmt, ap));
 }
-void Diag::trace(const char* fmt, ...) { SONABRIX_FORMAT(vprint(Shown::WithVerbose, fmt, ap)); }
+void Diag::trace(const char* fmt, ...) {
+  if (!opt_.verbose) return;
+  SONABRIX_FORMAT(vprint(Shown::WithVerbose, fmt, ap));
+}
 
 void Diag::warningAt(const Location* at, const char* fmt, ...) {
   ++warnings_;
@@ -80,9 +84,11 @@ void Messages::print(const char* fmt, ...) {
   SONABRIX_FORMAT(diag_.vprint(Diag::Shown::Always, fmt, ap));
 }
 void Messages::progress(const char* fmt, ...) {
+  if (diag_.silent()) return;
   SONABRIX_FORMAT(diag_.vprint(Diag::Shown::UnlessSilent, fmt, ap));
 }
 void Messages::trace(const char* fmt, ...) {
+  if (!diag_.verbose()) return;  // most traces are not shown: leave before the arguments
   SONABRIX_FORMAT(diag_.vprint(Diag::Shown::WithVerbose, fmt, ap));
 }
 void Messages::error(const char* fmt, ...) {

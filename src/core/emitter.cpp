@@ -56,21 +56,21 @@ void Emitter::abandon() {
 }
 
 Emitter::Scope::Scope(Emitter& out, Owner owner, const Location* origin)
-    : out_(out), owner_(std::exchange(out.owner_, std::move(owner))),
+    : out_(out), owner_(std::exchange(out.owner_, owner)), ownerSet_(true),
       origin_(std::exchange(out.origin_, origin)) {}
 
-Emitter::Scope::Scope(Emitter& out, Owner owner) : Scope(out, std::move(owner), out.origin_) {}
+Emitter::Scope::Scope(Emitter& out, Owner owner) : Scope(out, owner, out.origin_) {}
 
 Emitter::Scope::Scope(Emitter& out, const Location* origin)
-    : out_(out), origin_(std::exchange(out.origin_, origin)) {}
+    : out_(out), ownerSet_(false), origin_(std::exchange(out.origin_, origin)) {}
 
 Emitter::Scope::~Scope() {
-  if (owner_) out_.owner_ = std::move(*owner_);
+  if (ownerSet_) out_.owner_ = owner_;
   out_.origin_ = origin_;
 }
 
 void Emitter::putName(std::string_view name) {
-  buf_.append(prefix_);
+  if (!prefix_.empty()) buf_.append(prefix_);
   put(name);
 }
 

@@ -47,11 +47,13 @@ struct Item {
   const Location* origin = nullptr;
 };
 
-// Who is writing: lets the size report sum bytes by track, channel, macro or table.
+// Who is writing: lets the size report sum bytes by track, channel, macro or
+// table. It views names that outlive the scope that sets it (the song's, the
+// records', the tables'); an observer copies what it keeps.
 struct Owner {
   enum Kind : unsigned char { None, Header, Channel, Macro, Table } kind = None;
-  std::string track;  // for channels: the track's name
-  std::string name;   // channel, macro or table name
+  std::string_view track;  // for channels and macros: the track's name; for entries: the table
+  std::string_view name;   // channel, macro, table or entry name
 };
 
 class ItemObserver {
@@ -136,7 +138,8 @@ class Emitter {
 
    private:
     Emitter& out_;
-    std::optional<Owner> owner_;  // the ones before; no owner when it stays
+    Owner owner_;  // the ones before
+    bool ownerSet_;
     const Location* origin_;
   };
   const Owner& owner() const { return owner_; }

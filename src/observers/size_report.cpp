@@ -59,13 +59,19 @@ void SizeReport::item(const Item& item, const Owner& owner) {
   int page = item.page == 2 ? 1 : 0;
   pageBytes_[static_cast<std::size_t>(page)] += bytes;
   pageLines_[static_cast<std::size_t>(page)] += 1;
-  auto key = std::make_tuple(static_cast<int>(owner.kind), owner.track, owner.name);
-  auto it = index_.find(key);
-  if (it == index_.end()) {
-    it = index_.emplace(key, rows_.size()).first;
-    rows_.push_back({owner.kind, owner.track, owner.name, 0});
+  // The owner changes only between scopes: most items go to the row of the item before.
+  if (rows_.empty() || owner.kind != rows_[last_].kind || owner.name != rows_[last_].name ||
+      owner.track != rows_[last_].group) {
+    auto key = std::make_tuple(static_cast<int>(owner.kind), std::string(owner.track),
+                               std::string(owner.name));
+    auto it = index_.find(key);
+    if (it == index_.end()) {
+      it = index_.emplace(key, rows_.size()).first;
+      rows_.push_back({owner.kind, std::string(owner.track), std::string(owner.name), 0});
+    }
+    last_ = it->second;
   }
-  rows_[it->second].bytes += bytes;
+  rows_[last_].bytes += bytes;
 }
 
 void SizeReport::report(Diag& diag, const std::string& source,

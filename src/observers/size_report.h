@@ -30,6 +30,7 @@ class SizeReport final : public ItemObserver {
   };
   std::vector<Row> rows_;  // in the order first written
   std::map<std::tuple<int, std::string, std::string>, std::size_t> index_;
+  std::size_t last_ = 0;  // the row of the last item with bytes
   std::array<long, 2> pageBytes_{};
   std::array<long, 2> pageLines_{};
 };

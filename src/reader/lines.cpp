@@ -285,14 +285,10 @@ SourcePoint Reader::point(bool wholeLine) const {
 bool Reader::location(Location& out, bool wholeLine) const {
   if (!current_) return false;
   const SourcePoint at = point(wholeLine);
-  out = {std::string(at.file), at.line, at.column};
+  out.file.assign(at.file);  // in place: a location kept across lines keeps its buffer
+  out.line = at.line;
+  out.column = at.column;
   return true;
-}
-
-Location HeaderLocation(const Reader& r) {
-  Location where;
-  r.location(where, true);
-  return where;
 }
 
 }  // namespace sonabrix::reader

@@ -32,9 +32,6 @@ int skipWS(const char* text);
 
 class Reader;
 
-// The start of the current line: where a header line stands.
-Location HeaderLocation(const Reader& r);
-
 // Is told of every line the reader delivers (the listing).
 class LineObserver {
  public:
@@ -151,5 +148,12 @@ class Reader final : public LocationSource {
   std::optional<Location> lastFF_;  // the last $FF handed out of the current line
   LineObserver* lineObserver_ = nullptr;
 };
+
+// The start of the current line: where a header line stands.
+inline Location HeaderLocation(const Reader& r) {
+  Location where;
+  r.location(where, true);
+  return where;
+}
 
 }  // namespace sonabrix::reader

@@ -93,7 +93,7 @@ void ProcessDataLines(Builder& b, std::optional<Emitter::Scope>& stream) {
     } else {
       b.mml();
     }
-    last = reader::HeaderLocation(r);
+    r.location(last, true);
     endOrigin = &last;
     r.ReadNextLine();
   }

@@ -95,7 +95,7 @@ bool processMacroLine(Builder& b, std::optional<Emitter::Scope>& stream) {
   b.msg.trace("Adding Macro [%s]\n", name.c_str());
   const Macro& node = addMacro(b, name);
   traceNode(b, "PML: addMacro returned %s\n", &node);
-  stream.emplace(b.out, Owner{Owner::Macro, b.song.CurrentTrack->name, name});
+  stream.emplace(b.out, Owner{Owner::Macro, b.song.CurrentTrack->name, node.name});
   b.out.OutputLabelCR(name);
   b.streams.begin(name, b.song.CurrentTrackIndex(), -1, true);
   b.mml();

@@ -2,11 +2,6 @@
 
 namespace sonabrix::song {
 
-Channel* Track::CurrentChannel() const {
-  if (currentChannel < 0 || currentChannel > 6) return nullptr;
-  return channels[static_cast<std::size_t>(currentChannel)].get();
-}
-
 const char* Track::CurrentChannelName() const {
   if (currentChannel < 0) return "Unselected";
   const Channel* c = CurrentChannel();
@@ -25,9 +20,7 @@ const Macro* Macros::find(const std::string& name) const {
   return found == index_.end() ? nullptr : &list_[found->second];
 }
 
-std::size_t Macros::place(const Macro& macro) const {
-  return static_cast<std::size_t>(&macro - list_.data()) + 1;
-}
+std::size_t Macros::place(const Macro& macro) const { return index_.at(macro.name) + 1; }
 
 Channel* Song::CurrentChannel() const {
   return CurrentTrack ? CurrentTrack->CurrentChannel() : nullptr;

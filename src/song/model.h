@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -38,7 +39,10 @@ struct Track {
   Location where;  // its header line
 
   // The channel that data lines compile into, or null.
-  Channel* CurrentChannel() const;
+  Channel* CurrentChannel() const {
+    if (currentChannel < 0 || currentChannel > 6) return nullptr;
+    return channels[static_cast<std::size_t>(currentChannel)].get();
+  }
   // Its name; traces show "Unselected" or "UnSet" without one.
   const char* CurrentChannelName() const;
 };
@@ -58,7 +62,7 @@ class Macros {
   std::size_t size() const { return list_.size(); }
 
  private:
-  std::vector<Macro> list_;
+  std::deque<Macro> list_;  // stays where it is: what writes a macro's stream views its name
   std::unordered_map<std::string, std::size_t> index_;  // name: place in list_
 };
 

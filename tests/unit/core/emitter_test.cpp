@@ -151,7 +151,7 @@ TEST_F(EmitterTest, ItemsCarryTheirScopesOwnerAndOriginAndTheirBytes) {
   struct Seen final : ItemObserver {
     std::vector<std::string> items;
     void item(const Item& item, const Owner& owner) override {
-      items.push_back(owner.name + " " + (item.origin ? std::to_string(item.origin->line) : "-") +
+      items.push_back(std::string(owner.name) + " " + (item.origin ? std::to_string(item.origin->line) : "-") +
                       " " + std::to_string(item.bytes));
     }
   } seen;
