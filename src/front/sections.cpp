@@ -11,6 +11,8 @@ namespace sonabrix::front {
 
 namespace {
 
+// A track or sub-track section, given what it uses: the MML line compiler of
+// its data lines is built on the current track for each line.
 bool trackSection(FileContext& ctx, bool (*process)(song::Builder&)) {
   song::Builder b{ctx.reader, ctx.msg, ctx.out, ctx.streams, ctx.song, ctx.run.songCounters,
                   [&ctx] {
@@ -21,6 +23,7 @@ bool trackSection(FileContext& ctx, bool (*process)(song::Builder&)) {
   return process(b);
 }
 
+// An instrument section (a block of records), given what it uses.
 bool instrumentSection(FileContext& ctx, bool (*process)(instruments::Builder&)) {
   instruments::Builder b{ctx.reader, ctx.msg, ctx.streams, ctx.inst, ctx.run.instrumentCounters};
   return process(b);
