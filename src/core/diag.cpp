@@ -4,9 +4,7 @@
 
 namespace sonabrix {
 
-void StdoutSink::write(std::string_view text) {
-  std::fwrite(text.data(), 1, text.size(), stdout);
-}
+void StdoutSink::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 void Diag::append(std::string_view text) {
   buf_.append(text);

@@ -56,7 +56,9 @@ void Emitter::abandon() {
 }
 
 Emitter::Scope::Scope(Emitter& out, Owner owner, const Location* origin)
-    : out_(out), owner_(std::exchange(out.owner_, owner)), ownerSet_(true),
+    : out_(out),
+      owner_(std::exchange(out.owner_, owner)),
+      ownerSet_(true),
       origin_(std::exchange(out.origin_, origin)) {}
 
 Emitter::Scope::Scope(Emitter& out, Owner owner) : Scope(out, owner, out.origin_) {}

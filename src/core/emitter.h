@@ -21,13 +21,13 @@ namespace sonabrix {
 struct PageLimitAbort {};
 
 enum class ItemKind : unsigned char {
-  Label,    // name: the label as written (prefix included)
-  Equate,   // name: the equated label; text: its value as written
-  Byte,     // value: the byte
-  RefLow,   // name: the label referred to (prefix included)
+  Label,   // name: the label as written (prefix included)
+  Equate,  // name: the equated label; text: its value as written
+  Byte,    // value: the byte
+  RefLow,  // name: the label referred to (prefix included)
   RefHigh,
-  Word,     // name: the label the word holds (.dw, two bytes)
-  Text,     // comment or blank line
+  Word,  // name: the label the word holds (.dw, two bytes)
+  Text,  // comment or blank line
 };
 
 // The origin of what the compiler writes of its own accord (TEMPO, TRACK_IX,
@@ -130,7 +130,7 @@ class Emitter {
   class Scope {
    public:
     Scope(Emitter& out, Owner owner, const Location* origin);
-    Scope(Emitter& out, Owner owner);        // the origin stays
+    Scope(Emitter& out, Owner owner);             // the origin stays
     Scope(Emitter& out, const Location* origin);  // the owner stays
     ~Scope();
     Scope(const Scope&) = delete;

@@ -1,15 +1,15 @@
 #include "core/files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <atomic>
 #include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <functional>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace sonabrix {
 
@@ -200,7 +200,8 @@ bool followLinks(const std::string& name, std::string& target, struct stat& st, 
     std::string to(link, static_cast<std::size_t>(n));
     std::size_t slash = target.rfind('/');
     // A relative link leads from the folder the link is in.
-    target = to[0] == '/' || slash == std::string::npos ? to : target.substr(0, slash + 1).append(to);
+    target =
+        to[0] == '/' || slash == std::string::npos ? to : target.substr(0, slash + 1).append(to);
   }
   return false;
 }

@@ -79,7 +79,7 @@ class DiskFileSystem final : public FileSystem {
   FileId identify(const std::string& name) override;
 
  private:
-  unsigned newFileMode_;  // 0666 less the umask
+  unsigned newFileMode_;   // 0666 less the umask
   unsigned user_, group_;  // who the program runs as
 };
 

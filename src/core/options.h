@@ -7,22 +7,22 @@
 namespace sonabrix {
 
 struct Options {
-  bool verbose = false;      // -v: traces
-  bool silent = false;       // -s: no banner, no progress lines
-  bool genHeader = false;    // any -h: song header on the first page, no sngInit.c
+  bool verbose = false;                // -v: traces
+  bool silent = false;                 // -s: no banner, no progress lines
+  bool genHeader = false;              // any -h: song header on the first page, no sngInit.c
   std::optional<std::string> hdrName;  // -h=NAME: label prefix
-  int bankNumber = 9;        // -bN: first bank of the song in sngInit.c
+  int bankNumber = 9;                  // -bN: first bank of the song in sngInit.c
 
-  bool locations = false;   // --locations: FILE:LINE:COLUMN: before located messages
-  bool listing = false;     // --listing: FILE.lst
-  bool stats = false;       // --stats: size report after each file
-  bool werror = false;      // --werror: a file that printed an error or warning fails
-  bool wav = false;         // --wav: FILE.wav preview
-  bool vgm = false;         // --vgm: FILE.vgm, the preview's register writes
-  int wavTrack = 0;         // --wav-track=N
-  double wavSeconds = 300;  // --wav-seconds=S
+  bool locations = false;       // --locations: FILE:LINE:COLUMN: before located messages
+  bool listing = false;         // --listing: FILE.lst
+  bool stats = false;           // --stats: size report after each file
+  bool werror = false;          // --werror: a file that printed an error or warning fails
+  bool wav = false;             // --wav: FILE.wav preview
+  bool vgm = false;             // --vgm: FILE.vgm, the preview's register writes
+  int wavTrack = 0;             // --wav-track=N
+  double wavSeconds = 300;      // --wav-seconds=S
   unsigned wavChannels = 0x3F;  // --wav-channels=LIST: bit n - 1 for channel n
-  bool roll = false;        // --roll: FILE.svg piano roll of the preview's track
+  bool roll = false;            // --roll: FILE.svg piano roll of the preview's track
 };
 
 }  // namespace sonabrix

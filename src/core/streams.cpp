@@ -6,8 +6,7 @@ namespace sonabrix {
 
 void StreamRecord::begin(std::string label, int track, int channel, bool returns) {
   // An unlabelled stream that holds nothing is not kept.
-  if (open_ && streams_.back().label.empty() && streams_.back().events.empty())
-    streams_.pop_back();
+  if (open_ && streams_.back().label.empty() && streams_.back().events.empty()) streams_.pop_back();
   Stream s;
   s.label = std::move(label);
   s.track = track;
@@ -34,7 +33,7 @@ void StreamRecord::add(Step step, const SourcePoint& at, int value, int ticks,
     value = labels_.back().place = static_cast<int>(labelPlaces_++);
   }
   if (files_.empty() || files_.back() != at.file) files_.emplace_back(at.file);
-  StreamEvent e{step,  value, ticks, order_++, -1, static_cast<int>(files_.size()) - 1,
+  StreamEvent e{step,    value,    ticks, order_++, -1, static_cast<int>(files_.size()) - 1,
                 at.line, at.column};
   if (step == Step::Call || step == Step::Jump) {
     e.name = static_cast<int>(names_.size());
@@ -53,7 +52,8 @@ Location StreamRecord::where(const StreamEvent& e) const {
 }
 
 void StreamRecord::select(Choice kind, int number, const SourcePoint& at) {
-  selections_.push_back({kind, number, Location{std::string(at.file), at.line, at.column}, order_++});
+  selections_.push_back(
+      {kind, number, Location{std::string(at.file), at.line, at.column}, order_++});
 }
 
 }  // namespace sonabrix

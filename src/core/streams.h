@@ -14,11 +14,11 @@
 namespace sonabrix {
 
 enum class Step : unsigned char {
-  Note,          // value: the note code (0 a rest, 1 to 12 C to B); ticks: its length as written
-  Octave,        // value: the octave set
+  Note,    // value: the note code (0 a rest, 1 to 12 C to B); ticks: its length as written
+  Octave,  // value: the octave set
   OctaveUp,
   OctaveDown,
-  RepeatStart,   // value: the count
+  RepeatStart,  // value: the count
   RepeatEnd,
   Return,        // the return command
   Call,          // name: the macro called
@@ -44,8 +44,8 @@ struct StreamEvent {
 // bytes after a refused macro line (no label, so nothing reaches them).
 struct Stream {
   std::string label;
-  int track = 0;     // place of its track in the song
-  int channel = -1;  // 0 to 6 for a channel's own stream, -1 for the others
+  int track = 0;         // place of its track in the song
+  int channel = -1;      // 0 to 6 for a channel's own stream, -1 for the others
   bool returns = false;  // ends with the return command (channel 0, macros), else the end command
   std::vector<StreamEvent> events;
 };

@@ -28,7 +28,11 @@ struct RunContext {
 
 struct FileContext {
   explicit FileContext(RunContext& r)
-      : run(r), opt(r.opt), files(r.fs), reader(r.fs, r.diag), msg(r.diag, reader),
+      : run(r),
+        opt(r.opt),
+        files(r.fs),
+        reader(r.fs, r.diag),
+        msg(r.diag, reader),
         out(files, r.diag, r.opt.hdrName) {}
   FileContext(const FileContext&) = delete;
   FileContext& operator=(const FileContext&) = delete;

@@ -60,10 +60,16 @@ std::vector<std::string> pageNames(const Emitter& out) {
 // temporary files until end().
 struct FileRun {
   FileRun(FileContext& c, OutputGuard& g, const std::string& s)
-      : ctx(c), guard(g), source(s), first(OutputFileName(s)),
-        second(BesideFirstPage(first, "2.asm")), listingName(BesideFirstPage(first, ".lst")),
-        wavName(BesideFirstPage(first, ".wav")), rollName(BesideFirstPage(first, ".svg")),
-        vgmName(BesideFirstPage(first, ".vgm")), labels(c.reader) {}
+      : ctx(c),
+        guard(g),
+        source(s),
+        first(OutputFileName(s)),
+        second(BesideFirstPage(first, "2.asm")),
+        listingName(BesideFirstPage(first, ".lst")),
+        wavName(BesideFirstPage(first, ".wav")),
+        rollName(BesideFirstPage(first, ".svg")),
+        vgmName(BesideFirstPage(first, ".vgm")),
+        labels(c.reader) {}
 
   FileContext& ctx;
   OutputGuard& guard;
@@ -143,8 +149,8 @@ struct FileRun {
           compiled = false;
           break;
         }
-    bool listed = !listing || (endListing() && allows(listingName, &included) &&
-                               putInPlace(listingName));
+    bool listed =
+        !listing || (endListing() && allows(listingName, &included) && putInPlace(listingName));
     if (!compiled || !listed) return false;
     // The pages after the other outputs, the second before the first (so that
     // a failure between them leaves the first page older than its source),
@@ -304,8 +310,8 @@ void wavSeconds(RunContext& run, const std::string& word, double& value, bool ap
   const std::size_t point = text.find('.');
   const std::string whole = text.substr(0, point);
   const std::string fraction = point == std::string::npos ? "0" : text.substr(point + 1);
-  if (whole.empty() || fraction.empty() || (whole + fraction).find_first_not_of("0123456789") !=
-                                               std::string::npos) {
+  if (whole.empty() || fraction.empty() ||
+      (whole + fraction).find_first_not_of("0123456789") != std::string::npos) {
     if (apply) run.diag.print("Bad Value In Option [%s]\n", word.c_str());
     return;
   }

@@ -14,12 +14,12 @@ namespace {
 // A track or sub-track section, given what it uses: the MML line compiler of
 // its data lines is built on the current track for each line.
 bool trackSection(FileContext& ctx, bool (*process)(song::Builder&)) {
-  song::Builder b{ctx.reader, ctx.msg, ctx.out, ctx.streams, ctx.song, ctx.run.songCounters,
-                  [&ctx] {
-                    mml::LineCompiler{ctx.reader, ctx.out, ctx.msg, ctx.streams,
-                                      *ctx.song.CurrentTrack, ctx.song.macros}
-                        .ProcessMMLLine();
-                  }};
+  song::Builder b{
+      ctx.reader, ctx.msg, ctx.out, ctx.streams, ctx.song, ctx.run.songCounters, [&ctx] {
+        mml::LineCompiler{ctx.reader,     ctx.out, ctx.msg, ctx.streams, *ctx.song.CurrentTrack,
+                          ctx.song.macros}
+            .ProcessMMLLine();
+      }};
   return process(b);
 }
 

@@ -23,33 +23,33 @@ struct Family {
   const char* indexEnd;
 };
 
-constexpr Family kModu{{".MOD", "Processing Modulation Section:", false, false,
-                    "Error Parsing Modulation Line\n", "Error Processing Modulation Data\n",
-                    "Error: No Modulation To Add Data To!\n", "Modulation Line Says: [%s], %d\n",
-                    "Mod", &Counters::nextGeneratedModu, &Counters::maxModu},
-                   &Instruments::modus,
-                   "Adding Modulation %d [%s]\n",
-                   "Modulation: Too many values",
-                   "MODU_TAB",
-                   "\t\t\t\t\t;%d\n",
-                   ";----end MODU_TAB----\n\n",
-                   "MODU_IX",
-                   "",
-                   ";----end MODU_IX----\n\n"};
+constexpr Family kModu{
+    {".MOD", "Processing Modulation Section:", false, false, "Error Parsing Modulation Line\n",
+     "Error Processing Modulation Data\n", "Error: No Modulation To Add Data To!\n",
+     "Modulation Line Says: [%s], %d\n", "Mod", &Counters::nextGeneratedModu, &Counters::maxModu},
+    &Instruments::modus,
+    "Adding Modulation %d [%s]\n",
+    "Modulation: Too many values",
+    "MODU_TAB",
+    "\t\t\t\t\t;%d\n",
+    ";----end MODU_TAB----\n\n",
+    "MODU_IX",
+    "",
+    ";----end MODU_IX----\n\n"};
 
-constexpr Family kPitch{{".PITCH", "Processing Pitch Section:", true, false,
-                     "Error Parsing Pitch Line\n", "Error Processing Pitch Data\n",
-                     "Error: No Pitch To Add Data To!\n", "Pitch Line Says: [%s], %d\n", "Pitch",
-                     &Counters::nextGeneratedPitch, &Counters::maxPitch},
-                    &Instruments::pitches,
-                    "Adding Pitch %d [%s]\n",
-                    "Pitch: Too many values",
-                    "PITCH_TAB",
-                    "\t\t\t\t; %d\n",
-                    ";----end PITCH_TAB----\n\n",
-                    "PITCH_IX",
-                    "\n",
-                    ";----end PITCH_IX----\n\n"};
+constexpr Family kPitch{
+    {".PITCH", "Processing Pitch Section:", true, false, "Error Parsing Pitch Line\n",
+     "Error Processing Pitch Data\n", "Error: No Pitch To Add Data To!\n",
+     "Pitch Line Says: [%s], %d\n", "Pitch", &Counters::nextGeneratedPitch, &Counters::maxPitch},
+    &Instruments::pitches,
+    "Adding Pitch %d [%s]\n",
+    "Pitch: Too many values",
+    "PITCH_TAB",
+    "\t\t\t\t; %d\n",
+    ";----end PITCH_TAB----\n\n",
+    "PITCH_IX",
+    "\n",
+    ";----end PITCH_IX----\n\n"};
 
 void add(Builder& b, const Family& f, const std::optional<std::string>& name, int number) {
   Modu record = NewRecord<Modu>(b, f.kind, name, number);
@@ -124,7 +124,9 @@ bool ProcessModu(Builder& b) { return ProcessBlock(b, kModu.kind, AddModu, Proce
 void DumpModu(const Instruments& inst, Emitter& out) { dump(inst, out, kModu); }
 void DumpModuIndex(const Instruments& inst, Emitter& out) { dumpIndex(inst, out, kModu); }
 
-bool ProcessPitchBlock(Builder& b) { return ProcessBlock(b, kPitch.kind, AddPitch, ProcessPitchData); }
+bool ProcessPitchBlock(Builder& b) {
+  return ProcessBlock(b, kPitch.kind, AddPitch, ProcessPitchData);
+}
 void DumpPitch(const Instruments& inst, Emitter& out) { dump(inst, out, kPitch); }
 void DumpPitchIndex(const Instruments& inst, Emitter& out) { dumpIndex(inst, out, kPitch); }
 

@@ -32,14 +32,12 @@ bool ProcessWaveData(Builder& b) {
     return false;
   }
   Wave& wave = b.inst.waves.back();
-  ReadValueList(b, {32, wave.count, wave.tooManyReported, "Wave: Too many values"},
-                [&](int value) {
-                  int stored = value & 31;  // the value modulo 32
-                  if (stored != value)
-                    b.msg.warning("Wave Data Out Of Range (%d): Truncating to %d\n", value,
-                                  stored);
-                  wave.data[static_cast<std::size_t>(wave.count)] = stored;
-                });
+  ReadValueList(b, {32, wave.count, wave.tooManyReported, "Wave: Too many values"}, [&](int value) {
+    int stored = value & 31;  // the value modulo 32
+    if (stored != value)
+      b.msg.warning("Wave Data Out Of Range (%d): Truncating to %d\n", value, stored);
+    wave.data[static_cast<std::size_t>(wave.count)] = stored;
+  });
   return true;
 }
 

@@ -123,8 +123,8 @@ constexpr std::array<Command, 3> kModulation{{
 constexpr std::array<Command, 2> kPitch{{
     {Select::Letter, 'D', kPitchDelay, 0, 255, 0, "Set Pitch Delay: Bad Value. forcing to 0",
      "Set Pitch Delay To %d\n"},
-    {Select::Letter, 'E', kPitchEnvelope, 0, 127, 0,
-     "Set Pitch Envelope: Bad Value. forcing to 0", "Set Pitch Envelope To %d\n"},
+    {Select::Letter, 'E', kPitchEnvelope, 0, 127, 0, "Set Pitch Envelope: Bad Value. forcing to 0",
+     "Set Pitch Envelope To %d\n"},
 }};
 
 constexpr std::array<Command, 2> kSweep{{
@@ -137,8 +137,8 @@ constexpr std::array<Command, 2> kSweep{{
 constexpr std::array<Command, 3> kTranspose{{
     {Select::SignOrDigit, 0, kTransposeAbsolute, -128, 127, 0,
      "Set Transpose Absolute: Bad Value. forcing to 0", "Set Transpose Absoulte To %d\n"},
-    {Select::Letter, 'A', kTransposeAll, -128, 127, 0,
-     "Set Transpose All: Bad Value. forcing to 0", "Set Transpose All To %d\n"},
+    {Select::Letter, 'A', kTransposeAll, -128, 127, 0, "Set Transpose All: Bad Value. forcing to 0",
+     "Set Transpose All To %d\n"},
     {Select::Letter, 'R', kTransposeRelative, -128, 127, 0,
      "Set Transpose Relative: Bad Value. forcing to 0", "Set Transpose Relative To %d\n"},
 }};

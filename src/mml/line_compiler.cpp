@@ -199,8 +199,7 @@ void LineCompiler::ProcessMMLLine() {
     switch (reader::toUpper(c)) {
       case 0:
       case -1:
-      case ';':
-        return;
+      case ';': return;
       case 'A':
       case 'B':
       case 'C':

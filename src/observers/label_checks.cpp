@@ -44,8 +44,7 @@ void LabelChecks::item(const Item& item, const Owner&) {
       break;
     }
     case ItemKind::Byte:
-    case ItemKind::Text:
-      break;
+    case ItemKind::Text: break;
   }
 }
 
@@ -56,11 +55,9 @@ void LabelChecks::report(Diag& diag) const {
     diag.warningAt(at(f), "Warning: Label [%s] Defined More Than Once\n", f.name.c_str());
   for (const Finding& f : references_)
     if (!definitions_.count(f.name))
-      diag.warningAt(at(f), "Warning: Reference To Undefined Label [%s]\n",
-                     f.name.c_str());
+      diag.warningAt(at(f), "Warning: Reference To Undefined Label [%s]\n", f.name.c_str());
   for (const Finding& f : invalid_)
-    diag.warningAt(at(f), "Warning: Label [%s] Is Not A Valid Assembler Name\n",
-                   f.name.c_str());
+    diag.warningAt(at(f), "Warning: Label [%s] Is Not A Valid Assembler Name\n", f.name.c_str());
 }
 
 }  // namespace sonabrix::observers

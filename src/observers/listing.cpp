@@ -104,23 +104,15 @@ void Listing::item(const Item& item, const Owner&) {
       std::string value(item.text);
       while (!value.empty() && (value.back() == '\n' || value.back() == '\t')) value.pop_back();
       std::size_t k = value.find_first_not_of("\t=");
-      put("                           " + name + " = " + (k == std::string::npos ? "" : value.substr(k)) + "\n");
+      put("                           " + name + " = " +
+          (k == std::string::npos ? "" : value.substr(k)) + "\n");
       break;
     }
-    case ItemKind::Byte:
-      rowItem(item, hex2(item.value));
-      break;
-    case ItemKind::RefLow:
-      rowItem(item, "LOW(" + name + ")");
-      break;
-    case ItemKind::RefHigh:
-      rowItem(item, "HIGH(" + name + ")");
-      break;
-    case ItemKind::Word:
-      rowItem(item, "WORD(" + name + ")");
-      break;
-    case ItemKind::Text:
-      return;
+    case ItemKind::Byte: rowItem(item, hex2(item.value)); break;
+    case ItemKind::RefLow: rowItem(item, "LOW(" + name + ")"); break;
+    case ItemKind::RefHigh: rowItem(item, "HIGH(" + name + ")"); break;
+    case ItemKind::Word: rowItem(item, "WORD(" + name + ")"); break;
+    case ItemKind::Text: return;
   }
   pageBytes_[item.page == 2 ? 1 : 0] += item.bytes;
 }

@@ -44,9 +44,9 @@ class Listing final : public ItemObserver, public reader::LineObserver {
   std::string buf_;
   std::string pendingHeader_;  // the last delivered line, printed with its first item
   Location pendingAt_;
-  Location printedAt_;         // the line whose header was printed last
+  Location printedAt_;  // the line whose header was printed last
   bool tables_ = false;
-  std::string row_;            // bytes of the row being filled
+  std::string row_;  // bytes of the row being filled
   int rowPage_ = 1, rowOffset_ = 0, rowCount_ = 0;
   std::vector<Label> labels_;
   std::array<int, 2> pageBytes_{};

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <climits>
 #include <map>
-#include <set>
 #include <optional>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -97,7 +97,7 @@ class Walker {
   const instruments::Perc* drums_;
   Findings& findings_;
   std::vector<bool> entered_;
-  std::map<std::pair<int, int>, int> channel_;  // (track, channel): its stream
+  std::map<std::pair<int, int>, int> channel_;   // (track, channel): its stream
   std::unordered_map<std::string, int> starts_;  // label: the stream it opens
   // Only the places some jump goes to are followed by name: a jump back to one is a loop.
   std::unordered_map<std::string, Target> labels_;
@@ -109,7 +109,10 @@ class Walker {
 };
 
 Walker::Walker(const StreamRecord& record, const instruments::Perc* drums, Findings& findings)
-    : record_(record), streams_(record.streams()), drums_(drums), findings_(findings),
+    : record_(record),
+      streams_(record.streams()),
+      drums_(drums),
+      findings_(findings),
       entered_(streams_.size()) {
   std::unordered_set<std::string_view> jumped;
   std::vector<Place> places(static_cast<std::size_t>(record.labelPlaces()));
@@ -121,7 +124,8 @@ Walker::Walker(const StreamRecord& record, const instruments::Perc* drums, Findi
     for (std::size_t i = 0; i < s.events.size(); ++i) {
       const StreamEvent& e = s.events[i];
       if (e.step == Step::Jump) jumped.insert(record.name(e));
-      if (e.step == Step::Label) places[static_cast<std::size_t>(e.value)] = {n, static_cast<int>(i)};
+      if (e.step == Step::Label)
+        places[static_cast<std::size_t>(e.value)] = {n, static_cast<int>(i)};
     }
   }
   placeVisit_.assign(places.size(), -1);
@@ -130,7 +134,8 @@ Walker::Walker(const StreamRecord& record, const instruments::Perc* drums, Findi
     if (!jumped.count(name)) continue;
     int& visit = placeVisit_[static_cast<std::size_t>(l.place)];
     if (visit < 0) visit = targets_++;
-    labels_.try_emplace(std::string(name), Target{places[static_cast<std::size_t>(l.place)], visit});
+    labels_.try_emplace(std::string(name),
+                        Target{places[static_cast<std::size_t>(l.place)], visit});
   }
   visits_.resize(static_cast<std::size_t>(targets_) + streams_.size());
 }
@@ -344,8 +349,7 @@ void PlayChecks::checkChoices(const StreamRecord& record, const instruments::Ins
         if (s.number >= envelopes) text = "Warning: Envelope " + number + " Is Not Defined\n";
         break;
       case Choice::ModEnvelope:
-        if (s.number >= mods)
-          text = "Warning: Modulation Envelope " + number + " Is Not Defined\n";
+        if (s.number >= mods) text = "Warning: Modulation Envelope " + number + " Is Not Defined\n";
         break;
       case Choice::PitchEnvelope:
         if (s.number >= pitches) text = "Warning: Pitch Envelope " + number + " Is Not Defined\n";

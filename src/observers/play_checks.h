@@ -24,7 +24,7 @@ struct ChannelLength {
   bool known = false;   // the walk followed the channel to its end or its loop
   long long ticks = 0;  // up to the end command, or up to the jump back
   bool loops = false;
-  long long loop = 0;   // from the label jumped back to up to the jump
+  long long loop = 0;  // from the label jumped back to up to the jump
 };
 
 struct TrackLengths {

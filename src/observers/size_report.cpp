@@ -103,7 +103,8 @@ void SizeReport::report(Diag& diag, const std::string& source,
   }
   printLengths(diag, lengths);
   diag.print("Pages\n");
-  std::vector<std::vector<std::string>> cells{{"page", "file", "bank", "lines", "bytes", "of", "used"}};
+  std::vector<std::vector<std::string>> cells{
+      {"page", "file", "bank", "lines", "bytes", "of", "used"}};
   for (std::size_t p = 0; p < pages.size() && p < 2; ++p) {
     char used[16];
     std::snprintf(used, sizeof used, "%.1f%%",

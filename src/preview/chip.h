@@ -58,8 +58,8 @@ struct Voice {
   int divider = 0x0FE;  // 1..4095
   int volume = 31;      // the channel level, 0..31
   int panLeft = 15, panRight = 15;
-  bool noise = false;   // only channels 5 and 6 (indexes 4 and 5) have noise
-  int noiseField = 0;   // 0..31, higher is brighter
+  bool noise = false;  // only channels 5 and 6 (indexes 4 and 5) have noise
+  int noiseField = 0;  // 0..31, higher is brighter
   std::array<std::uint8_t, 32> wave{};
 
   bool operator==(const Voice&) const = default;

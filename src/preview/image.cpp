@@ -55,16 +55,11 @@ void ImageBuilder::item(const Item& item, const Owner&) {
       equates_.emplace(std::string(item.name), std::string(item.text));
       marks_.push_back({std::string(item.name), dataCount_});
       break;
-    case ItemKind::Byte:
-      put(bytes_, addr, item.value);
-      break;
+    case ItemKind::Byte: put(bytes_, addr, item.value); break;
     case ItemKind::RefLow:
     case ItemKind::RefHigh:
-    case ItemKind::Word:
-      fixups_.push_back({addr, item.kind, std::string(item.name)});
-      break;
-    case ItemKind::Text:
-      break;
+    case ItemKind::Word: fixups_.push_back({addr, item.kind, std::string(item.name)}); break;
+    case ItemKind::Text: break;
   }
   dataCount_ += item.bytes;
 }
@@ -87,8 +82,7 @@ struct Resolver {
   std::optional<int> text(std::string_view t, int depth) const {
     std::size_t k = 0;
     auto skip = [&] {
-      while (k < t.size() && (std::isspace(static_cast<unsigned char>(t[k])) || t[k] == '='))
-        ++k;
+      while (k < t.size() && (std::isspace(static_cast<unsigned char>(t[k])) || t[k] == '=')) ++k;
     };
     skip();
     if (k >= t.size()) return std::nullopt;

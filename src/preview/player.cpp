@@ -16,7 +16,7 @@ using namespace bytecode;  // the command bytes
 constexpr int kTickSamplesTimesTempo = kSampleRate * 60 / kTicksPerQuarter;
 static_assert(kTickSamplesTimesTempo * kTicksPerQuarter == kSampleRate * 60);
 
-constexpr int kMaxDepth = 32;              // calls, repeats or sections nested deeper end the channel
+constexpr int kMaxDepth = 32;  // calls, repeats or sections nested deeper end the channel
 constexpr int kMaxCommandsPerTick = 4096;  // a channel spinning without time ends
 constexpr int kMaxAge = 1 << 20;           // ticks since a key on stop counting here
 
@@ -370,16 +370,23 @@ bool Player::command(Channel& c, int at, int b) {
 bool Player::operandCommand(Channel& c, int b, int op) {
   switch (b) {
     case kTimeBase: c.timeBase = op; break;
-    case kTempo: if (op > 0) tempo_ = op; break;
+    case kTempo:
+      if (op > 0) tempo_ = op;
+      break;
     case kVolume: c.volume = std::min(op, 31); break;
-    case kPanning: c.panLeft = op >> 4; c.panRight = op & 15; break;
+    case kPanning:
+      c.panLeft = op >> 4;
+      c.panRight = op & 15;
+      break;
     case kOnOffRatio: c.ratio = op >= 1 && op <= 8 ? op : 8; break;
     case kVolumeChange: c.volume = std::clamp(c.volume + signedByte(op), 0, 31); break;
     case kRepeatStart:
       if (c.repeats.size() >= kMaxDepth) return false;
       c.repeats.push_back({c.pc, std::max(op, 1)});
       break;
-    case kWaveform: if (op < static_cast<int>(waves_.size())) c.wave = op; break;
+    case kWaveform:
+      if (op < static_cast<int>(waves_.size())) c.wave = op;
+      break;
     case kEnvelope: c.envelope = op; break;
     case kModEnvelope: c.modulation = table(modulations_, op); break;
     case kModDelay: c.modDelay = op; break;
@@ -390,7 +397,9 @@ bool Player::operandCommand(Channel& c, int b, int op) {
     case kSweepChange: c.sweepChange = signedByte(op); break;
     case kSweepTime: c.sweepTime = op; break;
     case kTransposeAbsolute: c.transpose = signedByte(op); break;
-    case kTransposeRelative: c.transpose = std::clamp(c.transpose + signedByte(op), -256, 256); break;
+    case kTransposeRelative:
+      c.transpose = std::clamp(c.transpose + signedByte(op), -256, 256);
+      break;
     case kTransposeAll: transposeAll_ = signedByte(op); break;
     case kFadeVolume: c.fadeVolume = {signedByte(op)}; break;
     case kFadeRight: c.fadeRight = {signedByte(op)}; break;
@@ -458,7 +467,8 @@ Voice Player::voiceOf(const Channel& c) const {
     // Noise is clocked near the rate at which the note's wave would step.
     v.noiseField = 31 - std::clamp((v.divider + 32) / 64, 1, 31);
   }
-  const bool drumWave = c.isDrum && c.drum.wave >= 0 && c.drum.wave < static_cast<int>(waves_.size());
+  const bool drumWave =
+      c.isDrum && c.drum.wave >= 0 && c.drum.wave < static_cast<int>(waves_.size());
   v.wave = waves_[static_cast<std::size_t>(drumWave ? c.drum.wave : c.wave)];
   return v;
 }

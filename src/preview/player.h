@@ -37,17 +37,17 @@ inline constexpr int kFadeSamples = 2 * kSampleRate;
 
 // A note as it was played, for listeners that show the song.
 struct PlayedNote {
-  int channel = 0;         // 1..6
-  std::int64_t start = 0;  // samples: the key on
-  std::int64_t end = -1;   // the key off; an envelope's release may ring on after it
+  int channel = 0;             // 1..6
+  std::int64_t start = 0;      // samples: the key on
+  std::int64_t end = -1;       // the key off; an envelope's release may ring on after it
   std::int64_t lengthEnd = 0;  // where its length ends and the next note or rest begins
-  int semitone = 0;        // from octave 1's C, transpositions included
-  int divider = 0;         // at the key on
-  int volume = 0;          // the channel volume at the key on, 0..31
-  int ratio = 8;           // on/off ratio in eighths
-  int drum = -1;           // drum mode: the drum 0..11 (C to B); else -1
-  bool noise = false;      // the chip plays noise for it (channels 5 and 6)
-  bool tied = false;       // joined to the note before it by a tie
+  int semitone = 0;            // from octave 1's C, transpositions included
+  int divider = 0;             // at the key on
+  int volume = 0;              // the channel volume at the key on, 0..31
+  int ratio = 8;               // on/off ratio in eighths
+  int drum = -1;               // drum mode: the drum 0..11 (C to B); else -1
+  bool noise = false;          // the chip plays noise for it (channels 5 and 6)
+  bool tied = false;           // joined to the note before it by a tie
 };
 
 // Told what the player plays, in time order. Times are in samples.
@@ -85,7 +85,9 @@ class Player {
   void endTick();
 
   // What chip channel 0..5 sounds during the current tick.
-  const Voice& voice(int chipChannel) const { return voices_[static_cast<std::size_t>(chipChannel)]; }
+  const Voice& voice(int chipChannel) const {
+    return voices_[static_cast<std::size_t>(chipChannel)];
+  }
   // The main balance level during the current tick, 0..15.
   int mainLevel() const { return mainLevel_; }
   // Samples played before the current tick.

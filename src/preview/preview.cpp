@@ -156,8 +156,7 @@ int WritePreview(const Options& opt, std::string_view prefix, FileSystem& output
   }
   Output wav{outputs, diag, files.wav, nullptr}, roll{outputs, diag, files.roll, nullptr},
       vgm{outputs, diag, files.vgm, nullptr};
-  if ((opt.wav && !wav.open()) || (opt.roll && !roll.open()) || (opt.vgm && !vgm.open()))
-    return 0;
+  if ((opt.wav && !wav.open()) || (opt.roll && !roll.open()) || (opt.vgm && !vgm.open())) return 0;
   const double seconds =
       std::clamp(opt.wavSeconds, 0.0, static_cast<double>(kMaxWavFrames) / kSampleRate);
   const auto maxFrames = static_cast<std::int64_t>(std::llround(seconds * kSampleRate));
@@ -166,10 +165,8 @@ int WritePreview(const Options& opt, std::string_view prefix, FileSystem& output
   if (wav.file || vgm.file) listeners.chip.push_back(&log);
   std::optional<Roll> notes;
   if (roll.file)
-    listeners.notes.push_back(
-        &notes.emplace(RollChannels(image, *track, prefix, opt.wavChannels)));
-  const Playback playback =
-      PlayTrack(image, *track, prefix, maxFrames, opt.wavChannels, listeners);
+    listeners.notes.push_back(&notes.emplace(RollChannels(image, *track, prefix, opt.wavChannels)));
+  const Playback playback = PlayTrack(image, *track, prefix, maxFrames, opt.wavChannels, listeners);
   if (wav.file && !writeWav(wav, log.writes, playback)) return 0;
   const std::string name = LabelName(image, track->address, prefix);
   if (roll.file) {

@@ -34,7 +34,8 @@ double SideGain(int volume, int balance, int mainBalance) {
 // centred level leaves room for both, so six full channels never clip.
 double Psg::fullScale() { return 32767.0 / (kChannels * kCentre * 2.4); }
 
-Psg::Psg() : kernel_(kPhases * kTaps), pole_(std::exp(-2 * std::numbers::pi * kDcBlockHz / kSampleRate)) {
+Psg::Psg()
+    : kernel_(kPhases * kTaps), pole_(std::exp(-2 * std::numbers::pi * kDcBlockHz / kSampleRate)) {
   // The band-limited step: the integral of a windowed sinc that spans the
   // kTaps samples, at every kPhases-th of a sample (Simpson's rule on each).
   auto impulse = [](double x) {

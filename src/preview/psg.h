@@ -84,7 +84,9 @@ class Psg final : public ChipListener {
     NoiseLfsr lfsr;
   };
 
-  static bool noiseOn(const Channel& c, int number) { return number >= 4 && (c.noiseReg & kNoiseOn); }
+  static bool noiseOn(const Channel& c, int number) {
+    return number >= 4 && (c.noiseReg & kNoiseOn);
+  }
   static std::int64_t periodOf(const Channel& c, bool noise);
   float levelOf(const Channel& c, bool noise) const;
   void update(int number);

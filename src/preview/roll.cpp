@@ -112,7 +112,7 @@ void Out::escaped(std::string_view s) {
     } else if (c == '"') {
       text_ += "&quot;";
     } else if (c < 0x20 && c != '\t') {  // NOLINT(bugprone-branch-clone)
-      text_ += '?';  // as a byte of no UTF-8 sequence (below)
+      text_ += '?';                      // as a byte of no UTF-8 sequence (below)
     } else if (c < 0x80) {
       text_ += static_cast<char>(c);
     } else if (std::size_t n = utf8Length(s, k); n > 0) {

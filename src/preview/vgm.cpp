@@ -133,8 +133,8 @@ std::string VgmFile(const std::vector<TimedWrite>& writes, const VgmLength& leng
   // The names of the track, the game, the system and the author in English
   // and in Japanese (left empty), the date, the converter and notes.
   std::string strings;
-  const std::string* fields[] = {&tag.track, nullptr,        &tag.game,      nullptr,
-                                 &tag.system, nullptr,       &tag.author,    nullptr,
+  const std::string* fields[] = {&tag.track,  nullptr,        &tag.game,   nullptr,
+                                 &tag.system, nullptr,        &tag.author, nullptr,
                                  &tag.date,   &tag.converter, &tag.notes};
   for (const std::string* s : fields) {
     if (s) strings += Utf16(*s);

@@ -1,8 +1,8 @@
 #include "reader/header.h"
 
+#include <strings.h>
 #include <climits>
 #include <cstring>
-#include <strings.h>
 
 namespace sonabrix::reader {
 

@@ -1,9 +1,9 @@
 #include "reader/lines.h"
 
+#include <strings.h>
 #include <algorithm>
 #include <climits>
 #include <cstring>
-#include <strings.h>
 
 namespace sonabrix::reader {
 

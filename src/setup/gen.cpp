@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <string>
 
-
 namespace sonabrix::setup {
 
 namespace {
@@ -127,8 +126,7 @@ void includeBlock(std::string& f, int bank, const char* org, const char* label,
 void genSongIncludes(std::string& f, const Emitter& out, int bank) {
   includeBlock(f, bank, "    .org    $8000\n", "_sngBank1:\n", out.outputName());
   if (out.outputName2())
-    includeBlock(f, PageBank(bank, 2), "    .org    $A000\n", "_sngBank2:\n",
-                 *out.outputName2());
+    includeBlock(f, PageBank(bank, 2), "    .org    $A000\n", "_sngBank2:\n", *out.outputName2());
 }
 
 }  // namespace
@@ -144,10 +142,8 @@ std::string GenText(const SetupInput& in) {
   genRegisterWaves(f, inst);
   genRegisterTable(f, !inst.pitches.empty(), k26, "; register pitch envelopes ", "\tlda\t#8\n",
                    "PITCH_IX");
-  genRegisterTable(f, !inst.freqs.empty(), k20, "; register envelopes ", "\tlda\t#6\n",
-                   "FREQ_IX");
-  genRegisterTable(f, !inst.modus.empty(), k20, "; register modulation ", "\tlda\t#7\n",
-                   "MODU_IX");
+  genRegisterTable(f, !inst.freqs.empty(), k20, "; register envelopes ", "\tlda\t#6\n", "FREQ_IX");
+  genRegisterTable(f, !inst.modus.empty(), k20, "; register modulation ", "\tlda\t#7\n", "MODU_IX");
   genRegisterTable(f, inst.DrumTable.has_value(), k20, "; register percussion ", "\tlda\t#9\n",
                    "DRUM_TAB");
   genSetTempo(f, in.song, in.diag);

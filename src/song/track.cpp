@@ -24,14 +24,9 @@ struct Kind {
   const char* trace;
 };
 
-constexpr Kind kTrackKind{".TRACK",
-                          "Track%.3d",
-                          &Counters::nextGeneratedTrack,
-                          &Counters::maxTrack,
-                          0,
-                          "Processing Track: ",
-                          "Error Parsing Track Line\n",
-                          "Adding Track %d [%s]\n"};
+constexpr Kind kTrackKind{
+    ".TRACK", "Track%.3d",          &Counters::nextGeneratedTrack, &Counters::maxTrack,
+    0,        "Processing Track: ", "Error Parsing Track Line\n",  "Adding Track %d [%s]\n"};
 constexpr Kind kSubTrackKind{".SUBTRACK",
                              "SubTr%.3d",
                              &Counters::nextGeneratedSubTrack,

@@ -178,9 +178,7 @@ std::vector<std::string> caseNames() {
   return names;
 }
 
-fs::path asmcheckTool() {
-  return casesDir().parent_path() / "tools/asmcheck/asmcheck";
-}
+fs::path asmcheckTool() { return casesDir().parent_path() / "tools/asmcheck/asmcheck"; }
 
 // The assembler is needed where SONABRIX_REQUIRE_ASM is set (CI); elsewhere
 // the check is left out when cc65 is not installed.
@@ -220,8 +218,7 @@ TEST_P(Case, MatchesExpectedOutput) {
   char tmpl[] = "/tmp/sonabrix-case-XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
   const fs::path work = tmpl;
-  if (fs::exists(source / "input"))
-    fs::copy(source / "input", work, fs::copy_options::recursive);
+  if (fs::exists(source / "input")) fs::copy(source / "input", work, fs::copy_options::recursive);
   if (fs::exists(source / "setup")) {
     std::string cmd = "cd '" + work.string() + "' && sh '" + (source / "setup").string() + "'";
     ASSERT_EQ(std::system(cmd.c_str()), 0) << "setup failed";
@@ -305,7 +302,8 @@ TEST_P(Case, MatchesExpectedOutput) {
   fs::permissions(work, fs::perms::owner_all, fs::perm_options::add);
   std::error_code ec;
   for (auto& e : fs::recursive_directory_iterator(work, ec))
-    if (e.is_directory()) fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
+    if (e.is_directory())
+      fs::permissions(e.path(), fs::perms::owner_all, fs::perm_options::add, ec);
   fs::remove_all(work, ec);
 }
 

@@ -75,7 +75,9 @@ pid_t start(const fs::path& dir, const std::vector<std::string>& words,
   if (pid != 0) return pid;
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(sig, SIG_DFL);
   if (fileSizeLimit != RLIM_INFINITY) {
-    struct rlimit limit {fileSizeLimit, fileSizeLimit};
+    struct rlimit limit {
+      fileSizeLimit, fileSizeLimit
+    };
     setrlimit(RLIMIT_FSIZE, &limit);
   }
   int null = open("/dev/null", O_WRONLY);
@@ -163,8 +165,7 @@ TEST(Signals, AtAnyMomentLeaveEveryOutputOldOrNew) {
   // A long preview keeps the run busy after its pages are written.
   std::string song = ".TRACK 0 long\n.CHANNEL 1 lead\n t60 o4\n";
   for (int k = 0; k < 100; ++k) song += " c1 d1 e1 f1\n";
-  const std::vector<std::string> words{"-s", "--listing", "--wav", "--wav-seconds=40",
-                                       "song.mml"};
+  const std::vector<std::string> words{"-s", "--listing", "--wav", "--wav-seconds=40", "song.mml"};
   const auto began = std::chrono::steady_clock::now();
   const Files fresh = compiledAlone(song, words);
   const auto run = std::chrono::steady_clock::now() - began;

@@ -51,7 +51,8 @@ TEST(Memory, FlatForAHundredMebibyteSource) {
   fs::remove_all(tmpl);
   ASSERT_GT(base, 0);
   ASSERT_GT(big, 0);
-  EXPECT_LT(big, base + 4096) << "peak " << big << " KiB for 100 MiB, " << base << " KiB for one line";
+  EXPECT_LT(big, base + 4096) << "peak " << big << " KiB for 100 MiB, " << base
+                              << " KiB for one line";
 }
 
 }  // namespace

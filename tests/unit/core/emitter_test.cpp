@@ -151,8 +151,9 @@ TEST_F(EmitterTest, ItemsCarryTheirScopesOwnerAndOriginAndTheirBytes) {
   struct Seen final : ItemObserver {
     std::vector<std::string> items;
     void item(const Item& item, const Owner& owner) override {
-      items.push_back(std::string(owner.name) + " " + (item.origin ? std::to_string(item.origin->line) : "-") +
-                      " " + std::to_string(item.bytes));
+      items.push_back(std::string(owner.name) + " " +
+                      (item.origin ? std::to_string(item.origin->line) : "-") + " " +
+                      std::to_string(item.bytes));
     }
   } seen;
   out.addObserver(&seen);
@@ -171,8 +172,8 @@ TEST_F(EmitterTest, ItemsCarryTheirScopesOwnerAndOriginAndTheirBytes) {
   }
   out.OutputHeader();
   out.OutputByteCode(2);
-  EXPECT_EQ((std::vector<std::string>{" - 1", "TAB 3 0", "rec 3 1", "rec 3 1", "rec 7 0",
-                                      "TAB 3 0", "hdr 0 0", "hdr 0 0", "hdr 0 1", "hdr 0 1"}),
+  EXPECT_EQ((std::vector<std::string>{" - 1", "TAB 3 0", "rec 3 1", "rec 3 1", "rec 7 0", "TAB 3 0",
+                                      "hdr 0 0", "hdr 0 0", "hdr 0 1", "hdr 0 1"}),
             std::vector<std::string>(seen.items.begin(), seen.items.begin() + 10));
   EXPECT_EQ("hdr 0 2", seen.items[18]);  // a .dw line holds two bytes
   EXPECT_EQ(" - 1", seen.items.back());  // the header's scope is over

@@ -39,27 +39,51 @@ TEST(ProcessFile, OutputFailures) {
     int status;
     std::vector<std::string> written;  // outputs present after the run
   } cases[] = {
-      {"first page cannot be opened", nullptr, "song.asm", nullptr,
-       "Error Opening Output [song.asm]\nError Processing file song.mml\n", 1,
+      {"first page cannot be opened",
+       nullptr,
+       "song.asm",
+       nullptr,
+       "Error Opening Output [song.asm]\nError Processing file song.mml\n",
+       1,
        {"next.asm", "sngInit.c"}},
-      {"first page write error", "song.asm", nullptr, nullptr,
-       "Error Writing Output [song.asm]\nError Processing file song.mml\n", 1,
+      {"first page write error",
+       "song.asm",
+       nullptr,
+       nullptr,
+       "Error Writing Output [song.asm]\nError Processing file song.mml\n",
+       1,
        {"next.asm", "sngInit.c"}},
-      {"set-up file cannot be opened", nullptr, "sngInit.c", nullptr,
+      {"set-up file cannot be opened",
+       nullptr,
+       "sngInit.c",
+       nullptr,
        "Error Opening sngInit.c\nError Processing file song.mml\n"
        "Error Opening sngInit.c\nError Processing file next.mml\n",
-       1, {}},
-      {"set-up file write error", "sngInit.c", nullptr, nullptr,
+       1,
+       {}},
+      {"set-up file write error",
+       "sngInit.c",
+       nullptr,
+       nullptr,
        "Error Writing Output [sngInit.c]\nError Processing file song.mml\n"
        "Error Writing Output [sngInit.c]\nError Processing file next.mml\n",
-       1, {}},
-      {"first page cannot be put in place: no set-up file", nullptr, nullptr, "song.asm",
-       "Error Writing Output [song.asm]\nError Processing file song.mml\n", 1,
+       1,
+       {}},
+      {"first page cannot be put in place: no set-up file",
+       nullptr,
+       nullptr,
+       "song.asm",
+       "Error Writing Output [song.asm]\nError Processing file song.mml\n",
+       1,
        {"next.asm", "sngInit.c"}},
-      {"set-up file cannot be put in place, after the pages", nullptr, nullptr, "sngInit.c",
+      {"set-up file cannot be put in place, after the pages",
+       nullptr,
+       nullptr,
+       "sngInit.c",
        "Error Writing Output [sngInit.c]\nError Processing file song.mml\n"
        "Error Writing Output [sngInit.c]\nError Processing file next.mml\n",
-       1, {"next.asm", "song.asm"}},
+       1,
+       {"next.asm", "song.asm"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -109,12 +133,14 @@ TEST(ProcessFile, SecondPageFailureEndsOnlyThatFile) {
 class Faults : public ::testing::Test {
  protected:
   const std::vector<std::string> words{"-s", "--listing", "a.mml", "b.mml"};
-  const std::map<std::string, std::string> old{
-      {"a.asm", "old a\n"}, {"a.lst", "old a listing\n"},   {"b.asm", "old b\n"},
-      {"b.lst", "old b listing\n"}, {"sngInit.c", "old set-up\n"}};
+  const std::map<std::string, std::string> old{{"a.asm", "old a\n"},
+                                               {"a.lst", "old a listing\n"},
+                                               {"b.asm", "old b\n"},
+                                               {"b.lst", "old b listing\n"},
+                                               {"sngInit.c", "old set-up\n"}};
   std::map<std::string, std::string> fresh;  // the outputs of a run without faults
-  std::map<std::string, std::vector<std::string>> outputsOf{
-      {"a.mml", {"a.asm", "a.lst"}}, {"b.mml", {"b.asm", "b.lst"}}};
+  std::map<std::string, std::vector<std::string>> outputsOf{{"a.mml", {"a.asm", "a.lst"}},
+                                                            {"b.mml", {"b.asm", "b.lst"}}};
 
   void prepare(MemoryFileSystem& fs) {
     fs.inputs["a.mml"] = ".TRACK 0 a\n.CHANNEL 1 x\n c4 d4\n.INCLUDE \"inst.mml\"\n";

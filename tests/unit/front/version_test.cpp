@@ -24,8 +24,9 @@ TEST(Version, OneVersionEverywhere) {
   EXPECT_EQ(0, run.status);
   EXPECT_EQ("sonabrix " + version + "\n", run.out);
   const std::string number = version.substr(0, version.find(' '));
-  EXPECT_NE(std::string::npos,
-            ReadSourceFile("docs/sonabrix.1").find(".TH SONABRIX 1 2026 \"sonabrix " + version + "\""));
+  EXPECT_NE(
+      std::string::npos,
+      ReadSourceFile("docs/sonabrix.1").find(".TH SONABRIX 1 2026 \"sonabrix " + version + "\""));
   EXPECT_NE(std::string::npos, ReadSourceFile("docs/MML.md").find("version (" + version + ")"));
   EXPECT_NE(std::string::npos,
             ReadSourceFile("editors/vscode/package.json").find("\"version\": \"" + number + "\""));

@@ -32,22 +32,22 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"R5\nL10\n D1 , 2\n", "FB 05 00 FC 0A 00 01 02 00 FF", ""},
         StepCase{"L10 R5\n", "FB 05 00 FC 0A 00 FF", ""},
         StepCase{"r1 l2 d3 4\n", "FB 01 00 FC 02 00 03 04 00 FF", ""},
-        StepCase{"L -1 D300,256 D1,+2\n", "FC FF FF 2C 00 01 01 02 00 FF", "Warning: Value 300 Is Written As $2C\n"},
+        StepCase{"L -1 D300,256 D1,+2\n", "FC FF FF 2C 00 01 01 02 00 FF",
+                 "Warning: Value 300 Is Written As $2C\n"},
         // Values the entry keeps in fewer bits, and times it would read as a marker or its end.
         StepCase{"R65535 L-32768 D255,1 D251,1 D252,1 D250,1\n",
                  "FB FF FF FC 00 80 FF 01 00 FB 01 00 FC 01 00 FA 01 00 FF",
-                 "Warning: Value 255 Is Written As $FF\nWarning: Value 251 Is Written As $FB\nWarning: Value 252 Is Written As $FC\n"},
-        StepCase{"R65536 L-32769 D1,70000\n", "FB 00 00 FC FF 7F 01 70 11 FF",
-                 "Warning: Value 65536 Is Written As $0000\nWarning: Value -32769 Is Written As $7FFF\n"
-                 "Warning: Value 70000 Is Written As $1170\n"},
+                 "Warning: Value 255 Is Written As $FF\nWarning: Value 251 Is Written As "
+                 "$FB\nWarning: Value 252 Is Written As $FC\n"},
+        StepCase{
+            "R65536 L-32769 D1,70000\n", "FB 00 00 FC FF 7F 01 70 11 FF",
+            "Warning: Value 65536 Is Written As $0000\nWarning: Value -32769 Is Written As $7FFF\n"
+            "Warning: Value 70000 Is Written As $1170\n"},
         StepCase{"D1,1 L5 D2,-2\n", "01 01 00 FC 05 00 02 FE FF FF", ""},
-        StepCase{"L1 L2\n", "FC 01 00 FC 02 00 FF", ""},
-        StepCase{"", "FF", ""},
+        StepCase{"L1 L2\n", "FC 01 00 FC 02 00 FF", ""}, StepCase{"", "FF", ""},
         StepCase{"R7\n", "FB 07 00 FF", ""},
         // Operands missing at the end of the line: the step is dropped quietly.
-        StepCase{"D5\n", "FF", ""},
-        StepCase{"D5,\n", "FF", ""},
-        StepCase{"R\nL \n", "FF", ""},
+        StepCase{"D5\n", "FF", ""}, StepCase{"D5,\n", "FF", ""}, StepCase{"R\nL \n", "FF", ""},
         StepCase{"D5,x\n", "FF",
                  "Missing Frequency Release Value (x)\nUnrecognized Frequency Character (x)\n"},
         StepCase{"D-1,2\n", "FF",

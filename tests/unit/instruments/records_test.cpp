@@ -47,23 +47,18 @@ TEST_P(HeaderTokens, GiveNameAndNumber) {
 
 INSTANTIATE_TEST_SUITE_P(
     Instruments, HeaderTokens,
-    ::testing::Values(HeaderCase{".WAVE\n", "Wave000", 0},
-                      HeaderCase{".WAVE 3 bass\n", "bass", 3},
-                      HeaderCase{".WAVE bass 3\n", "bass", 3},
-                      HeaderCase{".WAVE 3bass\n", "bass", 3},
-                      HeaderCase{".WAVE 3 4\n", "4", 3},
-                      HeaderCase{".WAVE bass3\n", "bass3", 0},
-                      HeaderCase{".WAVE -3 bass\n", "Wave000", 0},
-                      HeaderCase{".WAVE 3 bass, more 9\n", "bass", 3},
-                      HeaderCase{".WAVE x-y 4\n", "x", 0},
-                      HeaderCase{".WAVEFORM 2\n", "FORM", 2},
-                      HeaderCase{"  .wave\t7\tlead_1\n", "lead_1", 7},
-                      HeaderCase{".WAVE 99999999999 big\n", "big", INT_MAX},
-                      HeaderCase{".ENVELOPE\n.MODULATION 1\n", "ULATION", 1},
-                      HeaderCase{".ENVELOPE\n.adsr 2 soft\n", "soft", 2},
-                      HeaderCase{".ENVELOPE\n.Pitch\n", "Pitch000", 0},
-                      HeaderCase{".PERCUSSION 4\n", "USSION", 4},
-                      HeaderCase{".PERC\n", "Perc000", 0}));
+    ::testing::Values(
+        HeaderCase{".WAVE\n", "Wave000", 0}, HeaderCase{".WAVE 3 bass\n", "bass", 3},
+        HeaderCase{".WAVE bass 3\n", "bass", 3}, HeaderCase{".WAVE 3bass\n", "bass", 3},
+        HeaderCase{".WAVE 3 4\n", "4", 3}, HeaderCase{".WAVE bass3\n", "bass3", 0},
+        HeaderCase{".WAVE -3 bass\n", "Wave000", 0},
+        HeaderCase{".WAVE 3 bass, more 9\n", "bass", 3}, HeaderCase{".WAVE x-y 4\n", "x", 0},
+        HeaderCase{".WAVEFORM 2\n", "FORM", 2}, HeaderCase{"  .wave\t7\tlead_1\n", "lead_1", 7},
+        HeaderCase{".WAVE 99999999999 big\n", "big", INT_MAX},
+        HeaderCase{".ENVELOPE\n.MODULATION 1\n", "ULATION", 1},
+        HeaderCase{".ENVELOPE\n.adsr 2 soft\n", "soft", 2},
+        HeaderCase{".ENVELOPE\n.Pitch\n", "Pitch000", 0},
+        HeaderCase{".PERCUSSION 4\n", "USSION", 4}, HeaderCase{".PERC\n", "Perc000", 0}));
 
 TEST(Defaults, NumbersCountOnlyDefaultedRecords) {
   ReadSong song(".WAVE 0 a\n.WAVE b\n.WAVE 7\n.WAVE\n");
@@ -126,19 +121,18 @@ TEST_P(ValueList, ReadsValuesAndReportsTheRest) {
 INSTANTIATE_TEST_SUITE_P(
     Instruments, ValueList,
     ::testing::Values(
-        ListCase{" 1  2\t3 \n", {1, 2, 3}, ""},
-        ListCase{"1 , 2,3\n", {1, 2, 3}, ""},
+        ListCase{" 1  2\t3 \n", {1, 2, 3}, ""}, ListCase{"1 , 2,3\n", {1, 2, 3}, ""},
         ListCase{"1-2+3\n", {1, -2, 3}, ""},
         ListCase{"1,,2\n", {1, 2}, "Illegal Character , : Ignoring\n"},
-        ListCase{"1,2,\n", {1, 2}, ""},
-        ListCase{",1\n", {1}, "Illegal Character , : Ignoring\n"},
-        ListCase{"-\n", {0}, ""},
-        ListCase{"1 + 2\n", {1, 0, 2}, ""},
-        ListCase{"1 ; x2\n", {1, 2},
-                 "Illegal Character ; : Ignoring\nIllegal Character x : Ignoring\n"},
-        ListCase{"300 -128\n128\n", {300, -128, 128}, "Warning: Value 300 Is Written As $2C\nWarning: Value -128 Is Written As $80\nWarning: Value 128 Is Written As $80\n"},
-        ListCase{"127 -127\n", {127, -127}, ""},
-        ListCase{"1 2\n3\n", {1, 2, 3}, ""}));
+        ListCase{"1,2,\n", {1, 2}, ""}, ListCase{",1\n", {1}, "Illegal Character , : Ignoring\n"},
+        ListCase{"-\n", {0}, ""}, ListCase{"1 + 2\n", {1, 0, 2}, ""},
+        ListCase{
+            "1 ; x2\n", {1, 2}, "Illegal Character ; : Ignoring\nIllegal Character x : Ignoring\n"},
+        ListCase{"300 -128\n128\n",
+                 {300, -128, 128},
+                 "Warning: Value 300 Is Written As $2C\nWarning: Value -128 Is Written As "
+                 "$80\nWarning: Value 128 Is Written As $80\n"},
+        ListCase{"127 -127\n", {127, -127}, ""}, ListCase{"1 2\n3\n", {1, 2, 3}, ""}));
 
 std::string Values(int from, int count) {
   std::string text;
@@ -189,8 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SampleCase{"-33", 31, "Wave Data Out Of Range (-33): Truncating to 31\n"}));
 
 TEST(WaveSamples, ThirtyTwoOverSeveralLinesThenTooMany) {
-  ReadSong song(".WAVE\n" + Values(0, 16) + "\n" + Values(16, 16) + "\n5\n.WAVE\n" +
-                Values(0, 34) + "\n3\n");
+  ReadSong song(".WAVE\n" + Values(0, 16) + "\n" + Values(16, 16) + "\n5\n.WAVE\n" + Values(0, 34) +
+                "\n3\n");
   const auto& waves = song.inst().waves;
   EXPECT_EQ(waves[0].count, 32);
   EXPECT_EQ(waves[0].data[31], 31);

@@ -12,7 +12,9 @@ namespace {
 TEST(ValueChange, Commands) {
   const MmlRow rows[] = {
       // Nothing is defined here: every choice is reported at the end of the file.
-      {"@3 @0 @127", "e5 03 e5 00 e5 7f", "Warning: Waveform 3 Is Not Defined\nWarning: Waveform 0 Is Not Defined\nWarning: Waveform 127 Is Not Defined\n"},
+      {"@3 @0 @127", "e5 03 e5 00 e5 7f",
+       "Warning: Waveform 3 Is Not Defined\nWarning: Waveform 0 Is Not Defined\nWarning: Waveform "
+       "127 Is Not Defined\n"},
       {"@128", "e5 01", "Waveform: Bad value. Forcing to 1\nWarning: Waveform 1 Is Not Defined\n"},
       // The sign is no selector; the digit after it is then left over.
       {"@-1", "",
@@ -20,7 +22,8 @@ TEST(ValueChange, Commands) {
       {"@D-127 @D126 @d-1", "ec 81 ec 7e ec ff"},
       {"@D127", "ec 00", "Detune: Bad Value. forcing to 0\n"},
       {"@D-128", "ec 00", "Detune: Bad Value. forcing to 0\n"},
-      {"@E0 @e127", "e6 00 e6 7f", "Warning: Envelope 0 Is Not Defined\nWarning: Envelope 127 Is Not Defined\n"},
+      {"@E0 @e127", "e6 00 e6 7f",
+       "Warning: Envelope 0 Is Not Defined\nWarning: Envelope 127 Is Not Defined\n"},
       {"@E128", "e6 01", "@E: bad value. Forcing to 1\nWarning: Envelope 1 Is Not Defined\n"},
       {"@V-31 @v31 @V 5", "df e1 df 1f df 05"},
       {"@V32", "df 00", "@V: value out of range. Forcing to 0\n"},
@@ -72,12 +75,14 @@ TEST(Extensions, SubFamilies) {
       {"^MC7 ^MC8", "e9 07 e9 00", "Set Modulation Correction: Bad Value. forcing to 0\n"},
       {"^MD254 ^MD255", "e8 fe e8 00", "Set Modulation Delay: Bad Value. forcing to 0\n"},
       {"^ME127 ^ME128", "e7 7f e7 00",
-       "Set Modulation Envelope: Bad Value. forcing to 0\nWarning: Modulation Envelope 127 Is Not Defined\nWarning: Modulation Envelope 0 Is Not Defined\n"},
+       "Set Modulation Envelope: Bad Value. forcing to 0\nWarning: Modulation Envelope 127 Is Not "
+       "Defined\nWarning: Modulation Envelope 0 Is Not Defined\n"},
       {"^md5 ^MD 5 ^MD", "e8 05 e8 05 e8 00"},
       {"^PD255 ^PD256", "eb ff eb 00", "Set Pitch Delay: Bad Value. forcing to 0\n"},
-      {"^PE127 ^pe-1", "ea 7f ea 00", "Set Pitch Envelope: Bad Value. forcing to 0\nWarning: Pitch Envelope 127 Is Not Defined\nWarning: Pitch Envelope 0 Is Not Defined\n"},
-      {"^SC-128 ^SC127 ^SC128", "ed 80 ed 7f ed 00",
-       "Set Sewwp Change: Bad Value. forcing to 0\n"},
+      {"^PE127 ^pe-1", "ea 7f ea 00",
+       "Set Pitch Envelope: Bad Value. forcing to 0\nWarning: Pitch Envelope 127 Is Not "
+       "Defined\nWarning: Pitch Envelope 0 Is Not Defined\n"},
+      {"^SC-128 ^SC127 ^SC128", "ed 80 ed 7f ed 00", "Set Sewwp Change: Bad Value. forcing to 0\n"},
       {"^ST255 ^ST-1", "ee ff ee 00", "Set Sweep Time: Bad Value. forcing to 0\n"},
       {"^T-3 ^T+3 ^T3 ^T-128", "f2 fd f2 03 f2 03 f2 80"},
       {"^T128", "f2 00", "Set Transpose Absolute: Bad Value. forcing to 0\n"},

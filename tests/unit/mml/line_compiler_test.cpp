@@ -161,9 +161,15 @@ TEST(LineCompiler, CommentsBlanksAndIgnoredCharacters) {
       {"c;d", "10 30"},
       {"c\t d", "10 30 30 30"},
       // Bytes above 127 are white space; 0xFF reads as the end of input.
-      {"c\x80" "d", "10 30 30 30"},
-      {"c \xff" "d", "10 30", "Warning: Byte $FF Ends The Line\n"},
-      {"c\xff" "4", "10 30"},  // taken as the note's accidental: nothing is lost
+      {"c\x80"
+       "d",
+       "10 30 30 30"},
+      {"c \xff"
+       "d",
+       "10 30", "Warning: Byte $FF Ends The Line\n"},
+      {"c\xff"
+       "4",
+       "10 30"},  // taken as the note's accidental: nothing is lost
       {"x", "", "Channel 1 [Channel001]: Ignoring x (120)\n"},
       {"1,", "",
        "Channel 1 [Channel001]: Ignoring 1 (49)\nChannel 1 [Channel001]: Ignoring , (44)\n"},
@@ -177,26 +183,16 @@ TEST(LineCompiler, TracesWithVerbose) {
     const char* trace;
   };
   const Traced rows[] = {
-      {"o5", "Octave 5"},
-      {"<", "Octave Down"},
-      {">", "Octave Up"},
-      {"&", "Tie"},
-      {"'", "Return From Call"},
-      {"{", "Start Section"},
-      {"}", "Return To Section"},
-      {"]", "Repeat End"},
-      {"[3", "Repeat: 3 times"},
-      {"[300", "Repeat: 2 times"},
-      {"p8,4", "Pan: 8, 4"},
-      {"q7", "On/Off Ratio 7/8"},
-      {"t120", "Tempo 120"},
-      {"t120", "SetTempo: Tempo Now 120"},
-      {"v5", "Volume 5"},
-      {"l8", "Setting Default Length To 24 (Ticks)"},
-      {"r", "Rest: 00, 48"},
-      {"c8", "Note 10, Ticks 24"},
-      {"c8", "Note Length: 24"},
-      {"/x/", "Start Jump"},
+      {"o5", "Octave 5"},         {"<", "Octave Down"},
+      {">", "Octave Up"},         {"&", "Tie"},
+      {"'", "Return From Call"},  {"{", "Start Section"},
+      {"}", "Return To Section"}, {"]", "Repeat End"},
+      {"[3", "Repeat: 3 times"},  {"[300", "Repeat: 2 times"},
+      {"p8,4", "Pan: 8, 4"},      {"q7", "On/Off Ratio 7/8"},
+      {"t120", "Tempo 120"},      {"t120", "SetTempo: Tempo Now 120"},
+      {"v5", "Volume 5"},         {"l8", "Setting Default Length To 24 (Ticks)"},
+      {"r", "Rest: 00, 48"},      {"c8", "Note 10, Ticks 24"},
+      {"c8", "Note Length: 24"},  {"/x/", "Start Jump"},
   };
   for (const Traced& row : rows) {
     SCOPED_TRACE(row.mml);
@@ -215,14 +211,20 @@ TEST(LineCompiler, TraceOfANote) {
       "At (c)[8.]\n"
       "*mmlChar = c (99)\n"
       "Length (8)[.]\n"
-      "Length (" + nul + ")[]\n"
+      "Length (" +
+      nul +
+      ")[]\n"
       "Ticks: 36\n"
       "Note 10, Ticks 36\n"
       "bufer[] @ 3 of 3\n"
       "Note Length: 36\n"
       "buffer[] @ 3 of 3\n"
-      "-mmlChar = " + nul + " (0)\n"
-      ":mmlChar = " + nul + " (0)\n"
+      "-mmlChar = " +
+      nul +
+      " (0)\n"
+      ":mmlChar = " +
+      nul +
+      " (0)\n"
       "Adding Channel 1 End (Track000}\n";
   auto at = run.out.find("[c8.]\n");
   ASSERT_NE(at, std::string::npos) << run.out;

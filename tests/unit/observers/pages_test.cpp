@@ -46,7 +46,8 @@ TEST(SecondPage, ListingAndSizeReportPlaceItInTheNextBank) {
                                  ", $A000-$A278, 633 bytes"));
     const auto report = Lines(run.out);
     char row[80];
-    std::snprintf(row, sizeof row, "  2     song2.asm   %3d    633    633  8192    7.7%%", bank + 1);
+    std::snprintf(row, sizeof row, "  2     song2.asm   %3d    633    633  8192    7.7%%",
+                  bank + 1);
     EXPECT_TRUE(Has(report, row)) << run.out;
   }
 }

@@ -88,7 +88,8 @@ TEST(PlayChecks, Repeats) {
 
 TEST(PlayChecks, Octaves) {
   const test::SongRow rows[] = {
-      {"up past 7", kTrack + ".CHANNEL 1 a\no7 c > > c < <\n", W("3:6", "Octave 8 Out Of Range [1-7]")},
+      {"up past 7", kTrack + ".CHANNEL 1 a\no7 c > > c < <\n",
+       W("3:6", "Octave 8 Out Of Range [1-7]")},
       {"down past 1", kTrack + ".CHANNEL 1 a\no1 c <\n", W("3:6", "Octave 0 Out Of Range [1-7]")},
       {"the edges", kTrack + ".CHANNEL 1 a\no1 c > < o7 c < > c\n", ""},
       // Channel 0's preamble sets octave 4.
@@ -172,7 +173,9 @@ TEST(PlayChecks, LengthsThroughChannel0AndMacros) {
 
 TEST(PlayChecks, TracksAgree) {
   auto ends = [](long long ticks) { return ChannelLength{"c", true, ticks, false, 0}; };
-  auto loops = [](long long ticks, long long loop) { return ChannelLength{"c", true, ticks, true, loop}; };
+  auto loops = [](long long ticks, long long loop) {
+    return ChannelLength{"c", true, ticks, true, loop};
+  };
   struct Verdict {
     const char* what;
     std::vector<ChannelLength> channels;

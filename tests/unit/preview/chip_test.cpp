@@ -19,7 +19,9 @@ struct Write {
 
 struct Log final : ChipListener {
   std::vector<Write> writes;
-  void write(std::int64_t sample, int reg, int value) override { writes.push_back({sample, reg, value}); }
+  void write(std::int64_t sample, int reg, int value) override {
+    writes.push_back({sample, reg, value});
+  }
   std::vector<Write> take() { return std::exchange(writes, {}); }
 };
 
@@ -62,7 +64,8 @@ TEST(PreviewChip, WritesOnlyWhatChanges) {
   v.volume = 19;
   v.divider = 0x1AB;
   chip.set(30, 2, v);
-  EXPECT_EQ(log.take(), (std::vector<Write>{{30, kFreqLow, 0xAB}, {30, kControl, kChannelOn | 19}}));
+  EXPECT_EQ(log.take(),
+            (std::vector<Write>{{30, kFreqLow, 0xAB}, {30, kControl, kChannelOn | 19}}));
   // Key off, and on again with the same waveform: no reload.
   v.on = false;
   chip.set(40, 2, v);
@@ -83,8 +86,8 @@ TEST(PreviewChip, WritesOnlyWhatChanges) {
   // Changing back to tone mode loads the waveform with the channel off.
   n.noise = false;
   chip.set(70, 4, n);
-  EXPECT_EQ(log.take(),
-            (load(70, v.wave) + std::vector<Write>{{70, kNoise, 0}, {70, kControl, kChannelOn | 19}}));
+  EXPECT_EQ(log.take(), (load(70, v.wave) +
+                         std::vector<Write>{{70, kNoise, 0}, {70, kControl, kChannelOn | 19}}));
 }
 
 TEST(PreviewChip, ChannelsOutsideTheMaskAreNeverWritten) {

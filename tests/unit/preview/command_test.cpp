@@ -14,7 +14,8 @@ using WavRun = test::ProgramRun;
 
 std::uint32_t le32(const std::string& s, std::size_t at) {
   std::uint32_t v = 0;
-  for (int k = 3; k >= 0; --k) v = v << 8 | static_cast<unsigned char>(s[at + static_cast<std::size_t>(k)]);
+  for (int k = 3; k >= 0; --k)
+    v = v << 8 | static_cast<unsigned char>(s[at + static_cast<std::size_t>(k)]);
   return v;
 }
 std::uint32_t le16(const std::string& s, std::size_t at) {
@@ -87,8 +88,10 @@ TEST(PreviewCommand, SecondsCapTheLength) {
 
 TEST(PreviewCommand, SecondsTakeDecimals) {
   const char* song = ".TRACK 0 T\n.CHANNEL 1 A\nloop:\no4 a1 /loop/\n";
-  for (auto [word, frames] : {std::pair{"--wav-seconds=1.5", 66150}, {"--wav-seconds=0.25", 11025},
-                              {"--wav-seconds=2.0", 88200}, {"--wav-seconds=0", 0}}) {
+  for (auto [word, frames] : {std::pair{"--wav-seconds=1.5", 66150},
+                              {"--wav-seconds=0.25", 11025},
+                              {"--wav-seconds=2.0", 88200},
+                              {"--wav-seconds=0", 0}}) {
     SCOPED_TRACE(word);
     WavRun r(song);
     r.go({"-s", word, "--wav", "song.mml"});
@@ -152,8 +155,9 @@ TEST(PreviewCommand, Failures) {
   source.fs.inputs["song.wav"] = kTwoTracks;
   source.go({"-s", "--wav", "song.wav"});
   EXPECT_EQ(source.status, 1);
-  EXPECT_EQ(source.out,
-            "Error: Output [song.wav] Would Overwrite The Source\nError Processing file song.wav\n");
+  EXPECT_EQ(
+      source.out,
+      "Error: Output [song.wav] Would Overwrite The Source\nError Processing file song.wav\n");
   EXPECT_FALSE(source.has("song.wav"));
 
   // A song that failed to compile gets no preview.
@@ -164,10 +168,10 @@ TEST(PreviewCommand, Failures) {
 }
 
 TEST(PreviewCommand, BadSecondsAndChannelsAreReportedAndIgnored) {
-  const char* bad[] = {"--wav-seconds=1.", "--wav-seconds=.5", "--wav-seconds=1.5s",
-                       "--wav-seconds=-1", "--wav-seconds=1e3", "--wav-channels=",
-                       "--wav-channels=7", "--wav-channels=0", "--wav-channels=12",
-                       "--wav-channels=1,,2", "--wav-channels=1,", "--wav-channels=,1"};
+  const char* bad[] = {
+      "--wav-seconds=1.",  "--wav-seconds=.5",    "--wav-seconds=1.5s", "--wav-seconds=-1",
+      "--wav-seconds=1e3", "--wav-channels=",     "--wav-channels=7",   "--wav-channels=0",
+      "--wav-channels=12", "--wav-channels=1,,2", "--wav-channels=1,",  "--wav-channels=,1"};
   std::vector<std::string> words{"-s"};
   std::string expected;
   for (const char* word : bad) {
@@ -193,7 +197,8 @@ TEST(PreviewCommand, BadOptionValuesAreReportedAndIgnored) {
   EXPECT_EQ(r.out,
             "Bad Value In Option [--wav-track=x]\n"
             "Bad Value In Option [--wav-seconds=]\n"
-            "Bad Value In Option [--wav-track=-1]\n" + kUndefined);
+            "Bad Value In Option [--wav-track=-1]\n" +
+                kUndefined);
   EXPECT_EQ(wavFrames(r.file("song.wav")), 44100);
 }
 

@@ -38,7 +38,8 @@ Tables envelope(const Bytes& entry) {
 // Entries under their own labels, then the index label with a reference to each.
 void table(ItemStream& s, const std::string& index, const std::vector<Bytes>& entries) {
   if (entries.empty()) return;
-  for (std::size_t k = 0; k < entries.size(); ++k) s.label(index + std::to_string(k)).bytes(entries[k]);
+  for (std::size_t k = 0; k < entries.size(); ++k)
+    s.label(index + std::to_string(k)).bytes(entries[k]);
   s.label(index);
   for (std::size_t k = 0; k < entries.size(); ++k) s.ref(index + std::to_string(k));
 }
@@ -47,7 +48,8 @@ Image songOf(const Tables& t, int channel, const Bytes& stream) {
   ItemStream s;
   if (!t.waves.empty()) {
     s.label("WAVE_TAB");
-    for (std::size_t k = 0; k < t.waves.size(); ++k) s.label("w" + std::to_string(k)).bytes(t.waves[k]);
+    for (std::size_t k = 0; k < t.waves.size(); ++k)
+      s.label("w" + std::to_string(k)).bytes(t.waves[k]);
     s.equate("WAVE_BASE", "\t\t=\t\tw0\n");
     for (std::size_t k = 0; k < t.waves.size(); ++k) s.ref("w" + std::to_string(k));
   }
@@ -97,79 +99,127 @@ void check(const std::vector<Case>& cases, const Reading& read) {
 
 TEST(PreviewEffects, VolumeEnvelopes) {
   const Bytes pluck = cat({L(31), D(2, -1), D(3, -2), {0xFF}});
-  check({{"levels and decays in order, then the last level holds", envelope(pluck),
-          {0xE6, 0, 0xA0, 8, 0xFF}, {31, 30, 29, 27, 25, 23, 23, 23}},
-         {"the volume lowers the envelope by its distance from 31", envelope(pluck),
-          {0xDC, 26, 0xE6, 0, 0xA0, 8, 0xFF}, {26, 25, 24, 22, 20, 18, 18, 18}},
-         {"a release dies away after the key off", envelope(cat({R(10), L(31), {0xFF}})),
-          {0xDE, 4, 0xE6, 0, 0xA0, 8, 0x00, 4, 0xFF}, {31, 31, 31, 31, 21, 11, 1, -1, -1, -1, -1, -1}},
-         {"without a release the sound stops at the key off", envelope(cat({L(31), {0xFF}})),
-          {0xDE, 4, 0xE6, 0, 0xA0, 8, 0xFF}, {31, 31, 31, 31, -1, -1, -1, -1}},
-         {"a rest cuts no release short", envelope(cat({R(16), L(31), {0xFF}})),
-          {0xE6, 0, 0xA0, 2, 0x00, 3, 0xFF}, {31, 31, 15, -1, -1}},
-         {"a number with no entry plays no envelope", envelope(pluck), {0xE6, 9, 0xA0, 4, 0xFF},
+  check({{"levels and decays in order, then the last level holds",
+          envelope(pluck),
+          {0xE6, 0, 0xA0, 8, 0xFF},
+          {31, 30, 29, 27, 25, 23, 23, 23}},
+         {"the volume lowers the envelope by its distance from 31",
+          envelope(pluck),
+          {0xDC, 26, 0xE6, 0, 0xA0, 8, 0xFF},
+          {26, 25, 24, 22, 20, 18, 18, 18}},
+         {"a release dies away after the key off",
+          envelope(cat({R(10), L(31), {0xFF}})),
+          {0xDE, 4, 0xE6, 0, 0xA0, 8, 0x00, 4, 0xFF},
+          {31, 31, 31, 31, 21, 11, 1, -1, -1, -1, -1, -1}},
+         {"without a release the sound stops at the key off",
+          envelope(cat({L(31), {0xFF}})),
+          {0xDE, 4, 0xE6, 0, 0xA0, 8, 0xFF},
+          {31, 31, 31, 31, -1, -1, -1, -1}},
+         {"a rest cuts no release short",
+          envelope(cat({R(16), L(31), {0xFF}})),
+          {0xE6, 0, 0xA0, 2, 0x00, 3, 0xFF},
+          {31, 31, 15, -1, -1}},
+         {"a number with no entry plays no envelope",
+          envelope(pluck),
+          {0xE6, 9, 0xA0, 4, 0xFF},
           {31, 31, 31, 31}},
-         {"levels stay within 0 to 31", envelope(cat({L(40), D(4, -10), {0xFF}})),
-          {0xE6, 0, 0xA0, 6, 0xFF}, {31, 21, 11, 1, 0, 0}},
-         {"a decay of time 0 takes no time", envelope(cat({D(0, -5), L(20), D(1, -1), {0xFF}})),
-          {0xE6, 0, 0xA0, 3, 0xFF}, {20, 19, 19}},
-         {"without a first level the envelope starts from 31", envelope(cat({D(2, -3), {0xFF}})),
-          {0xE6, 0, 0xA0, 4, 0xFF}, {31, 28, 25, 25}},
-         {"each note starts it again; a tied note carries it on", envelope(pluck),
-          {0xE6, 0, 0xA0, 3, 0xA0, 3, 0xDA, 0xA0, 3, 0xFF}, {31, 30, 29, 31, 30, 29, 27, 25, 23}}},
+         {"levels stay within 0 to 31",
+          envelope(cat({L(40), D(4, -10), {0xFF}})),
+          {0xE6, 0, 0xA0, 6, 0xFF},
+          {31, 21, 11, 1, 0, 0}},
+         {"a decay of time 0 takes no time",
+          envelope(cat({D(0, -5), L(20), D(1, -1), {0xFF}})),
+          {0xE6, 0, 0xA0, 3, 0xFF},
+          {20, 19, 19}},
+         {"without a first level the envelope starts from 31",
+          envelope(cat({D(2, -3), {0xFF}})),
+          {0xE6, 0, 0xA0, 4, 0xFF},
+          {31, 28, 25, 25}},
+         {"each note starts it again; a tied note carries it on",
+          envelope(pluck),
+          {0xE6, 0, 0xA0, 3, 0xA0, 3, 0xDA, 0xA0, 3, 0xFF},
+          {31, 30, 29, 31, 30, 29, 27, 25, 23}}},
         level);
 }
 
 TEST(PreviewEffects, ModulationPitchEnvelopesAndSweeps) {
   const Bytes wobble{0x00, 0x04, 0x00, 0xFC, 0x80};  // 0 4 0 -4
-  const Bytes fall{0x00, 0xFE, 0xFC, 0x80};         // 0 -2 -4
+  const Bytes fall{0x00, 0xFE, 0xFC, 0x80};          // 0 -2 -4
   Tables mod, pitch;
   mod.modulations = {wobble};
   pitch.pitches = {fall};
   // Octave 4's A is divider 254; a positive value raises the pitch, so it lowers the divider.
-  check({{"modulation cycles through its values after its delay", mod,
-          {0xE7, 0, 0xE8, 2, 0xA0, 8, 0xFF}, {254, 254, 254, 250, 254, 258, 254, 250}},
-         {"each step of correction doubles the depth", mod, {0xE7, 0, 0xE9, 1, 0xA0, 6, 0xFF},
+  check({{"modulation cycles through its values after its delay",
+          mod,
+          {0xE7, 0, 0xE8, 2, 0xA0, 8, 0xFF},
+          {254, 254, 254, 250, 254, 258, 254, 250}},
+         {"each step of correction doubles the depth",
+          mod,
+          {0xE7, 0, 0xE9, 1, 0xA0, 6, 0xFF},
           {254, 246, 254, 262, 254, 246}},
-         {"each note starts the delay again", mod, {0xE7, 0, 0xE8, 1, 0xA0, 3, 0xA0, 3, 0xFF},
+         {"each note starts the delay again",
+          mod,
+          {0xE7, 0, 0xE8, 1, 0xA0, 3, 0xA0, 3, 0xFF},
           {254, 254, 250, 254, 254, 250}},
-         {"a modulation number with no entry switches it off", mod,
-          {0xE7, 0, 0xE7, 5, 0xA0, 3, 0xFF}, {254, 254, 254}},
-         {"a pitch envelope runs once after its delay and holds its last value", pitch,
-          {0xEA, 0, 0xEB, 1, 0xA0, 6, 0xFF}, {254, 254, 256, 258, 258, 258}},
-         {"a sweep moves the divider for its time", {}, {0xED, 3, 0xEE, 2, 0xA0, 5, 0xFF},
+         {"a modulation number with no entry switches it off",
+          mod,
+          {0xE7, 0, 0xE7, 5, 0xA0, 3, 0xFF},
+          {254, 254, 254}},
+         {"a pitch envelope runs once after its delay and holds its last value",
+          pitch,
+          {0xEA, 0, 0xEB, 1, 0xA0, 6, 0xFF},
+          {254, 254, 256, 258, 258, 258}},
+         {"a sweep moves the divider for its time",
+          {},
+          {0xED, 3, 0xEE, 2, 0xA0, 5, 0xFF},
           {254, 251, 248, 248, 248}},
-         {"a sweep time of 0 sweeps the whole note", {}, {0xED, 0xFD, 0xA0, 4, 0xFF},
+         {"a sweep time of 0 sweeps the whole note",
+          {},
+          {0xED, 0xFD, 0xA0, 4, 0xFF},
           {254, 257, 260, 263}},
-         {"detune, pitch envelope and sweep add up", pitch,
-          {0xEC, 1, 0xEA, 0, 0xED, 1, 0xEE, 1, 0xA0, 3, 0xFF}, {253, 254, 256}},
-         {"the divider stays within 1 to 4095", {},
+         {"detune, pitch envelope and sweep add up",
+          pitch,
+          {0xEC, 1, 0xEA, 0, 0xED, 1, 0xEE, 1, 0xA0, 3, 0xFF},
+          {253, 254, 256}},
+         {"the divider stays within 1 to 4095",
+          {},
           {0xED, 127, 0xA0, 4, 0xD1, 0xED, 0x81, 0x10, 7, 0xFF},
           {254, 127, 1, 1, 3420, 3547, 3674, 3801, 3928, 4055, 4095}}},
         divider);
 }
 
 TEST(PreviewEffects, Fades) {
-  check({{"fade volume -2: a level down every 2 ticks", {}, {0xF5, 0xFE, 0xA0, 6, 0xFF},
+  check({{"fade volume -2: a level down every 2 ticks",
+          {},
+          {0xF5, 0xFE, 0xA0, 6, 0xFF},
           {31, 31, 30, 30, 29, 29}},
          {"fading up stops at 31", {}, {0xDC, 29, 0xF5, 1, 0xA0, 4, 0xFF}, {29, 30, 31, 31}},
-         {"a fade runs on through rests", {}, {0xF5, 0xFF, 0xA0, 2, 0x00, 2, 0xA0, 2, 0xFF},
+         {"a fade runs on through rests",
+          {},
+          {0xF5, 0xFF, 0xA0, 2, 0x00, 2, 0xA0, 2, 0xFF},
           {31, 30, -1, -1, 27, 26}},
-         {"fade volume 0 stops the fade", {}, {0xF5, 0xFF, 0xA0, 2, 0xF5, 0, 0xA0, 2, 0xFF},
+         {"fade volume 0 stops the fade",
+          {},
+          {0xF5, 0xFF, 0xA0, 2, 0xF5, 0, 0xA0, 2, 0xFF},
           {31, 30, 29, 29}}},
         level);
   auto pans = [](const Player& p, int chip) {
     return p.voice(chip).panLeft * 16 + p.voice(chip).panRight;
   };
-  check({{"fade left -1: the left side a step down each tick", {}, {0xF7, 0xFF, 0xA0, 3, 0xFF},
+  check({{"fade left -1: the left side a step down each tick",
+          {},
+          {0xF7, 0xFF, 0xA0, 3, 0xFF},
           {0xFF, 0xEF, 0xDF}},
          {"fade right -2", {}, {0xF6, 0xFE, 0xA0, 4, 0xFF}, {0xFF, 0xFF, 0xFE, 0xFE}},
-         {"a panning command sets where the fade goes on from", {},
+         {"a panning command sets where the fade goes on from",
+          {},
           {0xF6, 1, 0xDD, 0x8C, 0xA0, 3, 0xFF},
           {0x8C, 0x8D, 0x8E}}},
         pans);
   check({{"fade out lowers the main level", {}, {0xF9, 2, 0xA0, 6, 0xFF}, {15, 15, 14, 14, 13, 13}},
-         {"a negative fade out fades back in", {}, {0xF9, 1, 0xA0, 3, 0xF9, 0xFF, 0xA0, 3, 0xFF},
+         {"a negative fade out fades back in",
+          {},
+          {0xF9, 1, 0xA0, 3, 0xF9, 0xFF, 0xA0, 3, 0xFF},
           {15, 14, 13, 12, 13, 14}}},
         [](const Player& p, int) { return p.mainLevel(); });
 }
@@ -179,13 +229,13 @@ TEST(PreviewEffects, DrumsPlayTheEntryOfTheirNote) {
   kit.waves = {Bytes(32, 1), Bytes(32, 7)};
   kit.envelopes = {cat({L(31), D(4, -2), {0xFF}})};
   kit.drums.assign(12, Bytes{0xF0});
-  kit.drums[0] = {0xB1, 0x2C, 0xF0};              // C: tone 300
-  kit.drums[1] = {0x0C, 0xD0, 0xFC, 0xF0};        // C sharp: noise 12, panning 15,12
-  kit.drums[2] = {0xE0, 1, 0xC0, 0, 0xF0};        // D: waveform 1, envelope 0
-  kit.drums[4] = {0xE0, 5, 0xB0, 100, 0xF0};      // E: a waveform with no entry, tone 100
+  kit.drums[0] = {0xB1, 0x2C, 0xF0};          // C: tone 300
+  kit.drums[1] = {0x0C, 0xD0, 0xFC, 0xF0};    // C sharp: noise 12, panning 15,12
+  kit.drums[2] = {0xE0, 1, 0xC0, 0, 0xF0};    // D: waveform 1, envelope 0
+  kit.drums[4] = {0xE0, 5, 0xB0, 100, 0xF0};  // E: a waveform with no entry, tone 100
   // Mode 2: C, C sharp, D, D sharp, E; transposed by 2: C; mode 0: C.
-  const Bytes stream{0xF8, 2,    0x10, 2, 0x20, 2, 0x30, 2, 0x40, 2, 0x50, 2,
-                     0xF2, 2,    0x10, 2, 0xF8, 0, 0x10, 2, 0xFF};
+  const Bytes stream{0xF8, 2,    0x10, 2,    0x20, 2,    0x30, 2,    0x40, 2,   0x50,
+                     2,    0xF2, 2,    0x10, 2,    0xF8, 0,    0x10, 2,    0xFF};
   auto voices = [&](int channel) {
     std::vector<Voice> out;
     auto keep = [&](const Player& p, int chip) {
@@ -251,9 +301,9 @@ TEST(PreviewEffects, ListenersHearEveryNote) {
   // A, then with ratio 4 a C tied to a D, a rest and a drum.
   Tables kit;
   kit.drums.assign(12, Bytes{0xB1, 0x2C, 0xF0});
-  const Image image = songOf(kit, 6,
-                             {0xA0, 48, 0xDE, 4, 0xDC, 20, 0x10, 8, 0xDA, 0x30, 8, 0x00, 8,
-                              0xF8, 2, 0x30, 8, 0xFF});
+  const Image image = songOf(
+      kit, 6,
+      {0xA0, 48, 0xDE, 4, 0xDC, 20, 0x10, 8, 0xDA, 0x30, 8, 0x00, 8, 0xF8, 2, 0x30, 8, 0xFF});
   auto track = FindTrack(image, "", 0);
   ASSERT_TRUE(track);
   Player player(image, *track, "");
@@ -354,8 +404,8 @@ TEST(PreviewEffects, ListenersHearTicksLoopsEndsAndNotesCutShort) {
   EXPECT_EQ(log.ends, (std::vector<std::array<std::int64_t, 3>>{{2, quarter120 + quarter150, 0}}));
   // Every jump back is reported, each into the part that began after the first quarter.
   const std::int64_t from = quarter120, first = from + 2 * quarter150;
-  EXPECT_EQ(log.loops, (std::vector<std::array<std::int64_t, 3>>{{1, from, first},
-                                                                 {1, from, first + 2 * quarter150}}));
+  EXPECT_EQ(log.loops, (std::vector<std::array<std::int64_t, 3>>{
+                           {1, from, first}, {1, from, first + 2 * quarter150}}));
   // The half note sounding when the playing stops is reported once cut there.
   const std::size_t heard = log.notes.size();
   player.closeNotes(player.now());

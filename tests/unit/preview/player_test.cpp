@@ -58,14 +58,17 @@ TEST(PreviewPlayer, PlaysEachStreamForItsLength) {
       {"a rest at tempo 35", {0xDB, 35, 0x00, 0x30, 0xFF}, 75600},
       {"time base 12, code 3: 4 units", {0xD0, 12, 0xA3, 0xFF}, kQuarter},
       {"code 15 is 16 units; time base 0 goes back to length bytes",
-       {0xD0, 12, 0xAF, 0xD0, 0, 0xA0, 0x30, 0xFF}, 5 * kQuarter},
+       {0xD0, 12, 0xAF, 0xD0, 0, 0xA0, 0x30, 0xFF},
+       5 * kQuarter},
       {"repeat 2 plays the body twice", {0xE3, 2, 0xA0, 0x30, 0xE4, 0xFF}, 2 * kQuarter},
       {"repeat 0 plays it once", {0xE3, 0, 0xA0, 0x30, 0xE4, 0xFF}, kQuarter},
       {"nested repeats multiply",
-       {0xE3, 2, 0xE3, 3, 0xA0, 0x0C, 0xE4, 0xE4, 0xFF}, 6 * kQuarter / 4},
+       {0xE3, 2, 0xE3, 3, 0xA0, 0x0C, 0xE4, 0xE4, 0xFF},
+       6 * kQuarter / 4},
       {"a tie takes no time", {0xA0, 0x18, 0xDA, 0xA0, 0x18, 0xFF}, kQuarter},
       {"commands that take no time take their operands",
-       {0xE6, 5, 0xE2, 0xE1, 0xED, 0xA0, 0xF9, 0x00, 0xA0, 0x30, 0xFF}, kQuarter},
+       {0xE6, 5, 0xE2, 0xE1, 0xED, 0xA0, 0xF9, 0x00, 0xA0, 0x30, 0xFF},
+       kQuarter},
       {"a note of no length takes no time", {0xA0, 0x00, 0xA0, 0x30, 0xFF}, kQuarter},
       {"an unknown byte ends the channel", {0xA0, 0x30, 0xFA, 0xA0, 0x30, 0xFF}, kQuarter},
       {"so does the end of the written bytes", {0xA0, 0x30, 0xA0}, kQuarter},
@@ -213,15 +216,26 @@ struct LoopCase {
 
 TEST(PreviewPlayer, TheFirstLoopPlaysOnceMoreThenFades) {
   const LoopCase cases[] = {
-      {"one channel looping one note", {0xA0, 0x30, 0xEF}, {}, 2 * kQuarter,
+      {"one channel looping one note",
+       {0xA0, 0x30, 0xEF},
+       {},
+       2 * kQuarter,
        2 * kQuarter + kFadeSamples},
-      {"the longer loop decides", {0xA0, 0x30, 0xEF}, {0xA0, 0x30, 0xA0, 0x30, 0xEF},
-       4 * kQuarter, 4 * kQuarter + kFadeSamples},
-      {"a channel that ends counts as through",
-       {0xA0, 0x30, 0xA0, 0x30, 0xA0, 0x30, 0xFF}, {0xA0, 0x30, 0xEF}, 4 * kQuarter,
+      {"the longer loop decides",
+       {0xA0, 0x30, 0xEF},
+       {0xA0, 0x30, 0xA0, 0x30, 0xEF},
+       4 * kQuarter,
        4 * kQuarter + kFadeSamples},
-      {"no loop: the song ends with its channels", {0xA0, 0x30, 0xFF}, {0xA0, 0x60, 0xFF},
-       std::nullopt, 2 * kQuarter},
+      {"a channel that ends counts as through",
+       {0xA0, 0x30, 0xA0, 0x30, 0xA0, 0x30, 0xFF},
+       {0xA0, 0x30, 0xEF},
+       4 * kQuarter,
+       4 * kQuarter + kFadeSamples},
+      {"no loop: the song ends with its channels",
+       {0xA0, 0x30, 0xFF},
+       {0xA0, 0x60, 0xFF},
+       std::nullopt,
+       2 * kQuarter},
   };
   for (const LoopCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -236,7 +250,10 @@ TEST(PreviewPlayer, TheFirstLoopPlaysOnceMoreThenFades) {
     };
     stream("C1", c.one);
     if (c.two.size()) stream("C2", c.two);
-    if (c.two.size()) s.trackTable({1, 2}); else s.trackTable({1});
+    if (c.two.size())
+      s.trackTable({1, 2});
+    else
+      s.trackTable({1});
     const Image image = s.image();
     auto track = FindTrack(image, "", 0);
     ASSERT_TRUE(track);

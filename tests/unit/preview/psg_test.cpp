@@ -109,7 +109,8 @@ double power(const std::vector<float>& s, double hz, std::size_t from) {
     b = a;
     a = c;
   }
-  return (a * a + b * b - 2 * std::cos(w) * a * b) / (static_cast<double>(n) * static_cast<double>(n));
+  return (a * a + b * b - 2 * std::cos(w) * a * b) /
+         (static_cast<double>(n) * static_cast<double>(n));
 }
 
 TEST(PreviewPsg, PlaysTheDividersFrequency) {
@@ -223,7 +224,7 @@ TEST(PreviewPsg, TheMainBalanceScalesEveryChannel) {
   };
   const auto full = rms(15, 15), lower = rms(14, 0);
   EXPECT_NEAR(lower.first - full.first, -3.01, 0.05);  // one step of 3 dB
-  EXPECT_EQ(lower.second, -1000.0);                     // 0 mutes its side
+  EXPECT_EQ(lower.second, -1000.0);                    // 0 mutes its side
   // At power-on the main balance is 0: nothing sounds until it is set.
   Psg psg;
   ChipWriter writer;

@@ -108,8 +108,17 @@ TEST(VgmCommand, WritesTheChosenTrackBesideTheFirstPage) {
   EXPECT_FALSE(a.loopStart);
   EXPECT_EQ(a.loopSamples, 0);
   ASSERT_EQ(a.tag.size(), 11u);
-  const std::vector<std::string> tag{Utf16("First"), "", Utf16("song.mml"), "", Utf16("PC Engine"),
-                                     "", "", "", "", Utf16(std::string("sonabrix ") + SONABRIX_VERSION), ""};
+  const std::vector<std::string> tag{Utf16("First"),
+                                     "",
+                                     Utf16("song.mml"),
+                                     "",
+                                     Utf16("PC Engine"),
+                                     "",
+                                     "",
+                                     "",
+                                     "",
+                                     Utf16(std::string("sonabrix ") + SONABRIX_VERSION),
+                                     ""};
   EXPECT_EQ(a.tag, tag);
 
   VgmRun second(kTwoTracks);
@@ -205,9 +214,9 @@ TEST(VgmCommand, LoopsWhereThePreviewDoes) {
     std::int64_t samples;
     bool loops;
   };
-  for (const Case c : {Case{"--wav-seconds=6", 5 * 44100, true},
-                       Case{"--wav-seconds=5", 5 * 44100, true},
-                       Case{"--wav-seconds=4.5", 198450, false}}) {
+  for (const Case c :
+       {Case{"--wav-seconds=6", 5 * 44100, true}, Case{"--wav-seconds=5", 5 * 44100, true},
+        Case{"--wav-seconds=4.5", 198450, false}}) {
     SCOPED_TRACE(c.seconds);
     VgmRun cut(song);
     cut.go({"-s", c.seconds, "--vgm", "song.mml"});
@@ -249,7 +258,7 @@ TEST(VgmCommand, Failures) {
     r.go({"-s", "--wav", "--vgm", "song.mml"});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, std::string(full ? "Error Writing Output" : "Error Opening Output") +
-                              " [song.vgm]\nError Processing file song.mml\n");
+                         " [song.vgm]\nError Processing file song.mml\n");
     EXPECT_TRUE(r.fs.outputs.empty());
   }
 

@@ -110,8 +110,8 @@ TEST(ReaderLines, CutsAtLineEndsAndAt255Characters) {
   };
   for (const Case& c : cases)
     for (std::size_t chunk : kChunks)
-      EXPECT_EQ(readLines(c.text, chunk), c.lines) << "chunk " << chunk << ", text "
-                                                   << c.text.substr(0, 20);
+      EXPECT_EQ(readLines(c.text, chunk), c.lines)
+          << "chunk " << chunk << ", text " << c.text.substr(0, 20);
 }
 
 TEST(ReaderLines, BlockEndsAnywhereGiveTheSameLines) {
@@ -119,9 +119,8 @@ TEST(ReaderLines, BlockEndsAnywhereGiveTheSameLines) {
   std::mt19937 rng(7);
   std::string text;
   while (text.size() < 200000) {
-    std::size_t len = std::uniform_int_distribution<std::size_t>(0, 9)(rng) < 7
-                          ? 250 + rng() % 12
-                          : rng() % 600;
+    std::size_t len =
+        std::uniform_int_distribution<std::size_t>(0, 9)(rng) < 7 ? 250 + rng() % 12 : rng() % 600;
     for (std::size_t k = 0; k < len; ++k) text += rng() % 23 == 0 ? '\r' : "abc ;:"[rng() % 6];
     text += rng() % 3 == 0 ? "\r\n" : "\n";
   }

@@ -80,7 +80,8 @@ TEST_F(ReaderTest, DeliversMeaningfulLines) {
       // Only a rest that is read as a line is reported.
       {"tail of a long line may be a comment", a255 + ";rest\n", {a255}},
       {"tail of blanks", a255 + "   \n", {a255}},
-      {"one report per physical line", std::string(600, 'x') + "\n",
+      {"one report per physical line",
+       std::string(600, 'x') + "\n",
        {std::string(255, 'x'), std::string(255, 'x'), std::string(90, 'x')},
        kLong},
   };
@@ -273,7 +274,8 @@ TEST_F(ReaderTest, SelfIncludeStopsAtTheDepthLimitAndEveryLevelResumes) {
 
 TEST_F(ReaderTest, IncludesPerSourceAreBounded) {
   // Three self-includes per level would mean 3^15 opens; the reader stops at its bound.
-  fs.inputs["song.mml"] = ".INCLUDE \"song.mml\"\n.INCLUDE \"song.mml\"\n.INCLUDE \"song.mml\"\nc\n";
+  fs.inputs["song.mml"] =
+      ".INCLUDE \"song.mml\"\n.INCLUDE \"song.mml\"\n.INCLUDE \"song.mml\"\nc\n";
   Lines got = deliver();
   EXPECT_EQ(static_cast<std::size_t>(Reader::kMaxIncludes), r.included().size());
   EXPECT_EQ(static_cast<std::size_t>(Reader::kMaxIncludes) + 1, got.size());

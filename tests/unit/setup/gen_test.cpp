@@ -155,13 +155,15 @@ TEST(SetupFile, RegistrationOrderIsFixed) {
       ";--------------------\n; register wave forms\n;\n\tlda\t#5\n\tsta\t<_dh\n\n"
       "\tlda\t#LOW(w2)\n\tsta\t<_al\n\tlda\t#HIGH(w2)\n\tsta\t<_ah\n\tjsr\tpsg_bios\n\n",
       ";--------------------------\n; register pitch envelopes \n;\n\tlda\t#8\n\tsta\t<_dh\n\n"
-      "\tlda\t#LOW(PITCH_IX)\n\tsta\t<_al\n\tlda\t#HIGH(PITCH_IX)\n\tsta\t<_ah\n\tjsr\tpsg_bios\n\n",
+      "\tlda\t#LOW(PITCH_IX)\n\tsta\t<_al\n\tlda\t#HIGH(PITCH_IX)\n\tsta\t<_ah\n\tjsr\tpsg_"
+      "bios\n\n",
       ";--------------------\n; register envelopes \n;\n\tlda\t#6\n\tsta\t<_dh\n\n"
       "\tlda\t#LOW(FREQ_IX)\n\tsta\t<_al\n\tlda\t#HIGH(FREQ_IX)\n\tsta\t<_ah\n\tjsr\tpsg_bios\n\n",
       ";--------------------\n; register modulation \n;\n\tlda\t#7\n\tsta\t<_dh\n\n"
       "\tlda\t#LOW(MODU_IX)\n\tsta\t<_al\n\tlda\t#HIGH(MODU_IX)\n\tsta\t<_ah\n\tjsr\tpsg_bios\n\n",
       ";--------------------\n; register percussion \n;\n\tlda\t#9\n\tsta\t<_dh\n\n"
-      "\tlda\t#LOW(DRUM_TAB)\n\tsta\t<_al\n\tlda\t#HIGH(DRUM_TAB)\n\tsta\t<_ah\n\tjsr\tpsg_bios\n\n",
+      "\tlda\t#LOW(DRUM_TAB)\n\tsta\t<_al\n\tlda\t#HIGH(DRUM_TAB)\n\tsta\t<_ah\n\tjsr\tpsg_"
+      "bios\n\n",
       ";--------------------\n; Set Tempo \n;\n\tlda\t#10\n\tsta\t<_dh\n\n"
       "\tlda\t#140\n\tsta\t<_al\n\tjsr\tpsg_bios\n\n",
   };

@@ -19,16 +19,15 @@ TEST(ChannelBlocks, StreamsOfATrack) {
   const std::string call = " f0 LOW(Channel000) HIGH(Channel000)";
   const Row rows[] = {
       // The preamble comes before the first block; both streams call channel 0.
-      {".TRACK\n.CHANNEL 3\nc\n.CHANNEL 1\nd\n",
-       kPreamble + std::string(" Channel001:") + call + " 10 30 ff Channel002:" + call +
-           " 30 30 ff"},
+      {".TRACK\n.CHANNEL 3\nc\n.CHANNEL 1\nd\n", kPreamble + std::string(" Channel001:") + call +
+                                                     " 10 30 ff Channel002:" + call + " 30 30 ff"},
       // A channel 0 block first: its name is dropped and no preamble is written.
       {".TRACK\n.CHANNEL 0 Setup\nc\n.CHANNEL 2\nd\n",
        "Channel000: 10 30 f1 ff Channel001:" + call + " 30 30 ff"},
       {".TRACK\n.CHANNEL 0\n", "Channel000: f1 ff"},
       // Blocks without data lines, also on the last line of the input.
-      {".TRACK\n.CHANNEL 1\n.CHANNEL 2", kPreamble + std::string(" Channel001:") + call +
-                                              " ff Channel002:" + call + " ff"},
+      {".TRACK\n.CHANNEL 1\n.CHANNEL 2",
+       kPreamble + std::string(" Channel001:") + call + " ff Channel002:" + call + " ff"},
       {".TRACK\n.CHANNEL lead 2\n", kPreamble + std::string(" lead:") + call + " ff"},
       // Label lines write their label wherever they stand in the stream.
       {".TRACK\n.CHANNEL 1\nc\n  loop: d e\nf\n",
@@ -97,8 +96,7 @@ TEST(ChannelBlocks, RefusedHeaders) {
       // Channel 0 after the preamble, or after a block of channel 0, is refused like a
       // duplicate: its label has been written already.
       {".TRACK\n.CHANNEL 1\n.CHANNEL 0\nd\n", "Error: Channel Already Exists. (0)\n",
-       "Channel000: d4 dd ff d0 00 dc 08 f1 Channel001: f0 LOW(Channel000) HIGH(Channel000) ff",
-       2},
+       "Channel000: d4 dd ff d0 00 dc 08 f1 Channel001: f0 LOW(Channel000) HIGH(Channel000) ff", 2},
       {".TRACK\n.CHANNEL 0\nc\n.CHANNEL 0\nd\n", "Error: Channel Already Exists. (0)\n",
        "Channel000: 10 30 f1 ff", 2},
   };
@@ -122,7 +120,8 @@ TEST(ChannelBlocks, LaterTracksGoOnAfterARefusedHeader) {
   SongRun run = RunSong(".TRACK\n.CHANNEL 9\nc\n.TRACK\n.CHANNEL 1\nd\n");
   EXPECT_EQ(1, run.status);
   EXPECT_EQ(
-      "Channel001: d4 dd ff d0 00 dc 08 f1 Channel002: f0 LOW(Channel001) HIGH(Channel001) 30 30 ff",
+      "Channel001: d4 dd ff d0 00 dc 08 f1 Channel002: f0 LOW(Channel001) HIGH(Channel001) 30 30 "
+      "ff",
       Streams(run.dropped["song.asm"]));
 }
 

@@ -14,9 +14,8 @@ const std::string k32 = k31 + "x";
 TEST(Macros, Channel0BlockWithMacroLines) {
   SongRun run = RunSong(".TRACK\n.CHANNEL 0\nt120\nA=cde\nfg\nB=ab\n");
   EXPECT_EQ("", run.out);
-  EXPECT_EQ(
-      "Channel000: db 78 f1 ff A: 10 30 30 30 50 30 60 30 80 30 f1 ff B: a0 30 c0 30 f1 ff",
-      Streams(run.files["song.asm"]));
+  EXPECT_EQ("Channel000: db 78 f1 ff A: 10 30 30 30 50 30 60 30 80 30 f1 ff B: a0 30 c0 30 f1 ff",
+            Streams(run.files["song.asm"]));
 }
 
 // Each row is the channel 0 block of a track followed by a channel 1 block.
@@ -29,7 +28,8 @@ TEST(Macros, DefinitionsAndCalls) {
   const std::string c1 = " Channel001: f0 LOW(Channel000) HIGH(Channel000)";
   const Row rows[] = {
       {"A=c\nB=(A)d", "(B) (A)",
-       "f1 ff A: 10 30 f1 ff B: f0 LOW(A) HIGH(A) 30 30 f1 ff" + c1 + " f0 LOW(B) HIGH(B) f0 LOW(A) HIGH(A) ff",
+       "f1 ff A: 10 30 f1 ff B: f0 LOW(A) HIGH(A) 30 30 f1 ff" + c1 +
+           " f0 LOW(B) HIGH(B) f0 LOW(A) HIGH(A) ff",
        ""},
       // A body may call itself; calls are not checked for cycles.
       {"A=c(A)", "", "f1 ff A: 10 30 f0 LOW(A) HIGH(A) f1 ff" + c1 + " ff", ""},
@@ -51,7 +51,8 @@ TEST(Macros, DefinitionsAndCalls) {
       // Calls are looked up, by exact name, among the macros defined before them.
       {"(A)\nA=c", "(a) c", "f1 ff A: 10 30 f1 ff" + c1 + " 10 30 ff",
        "Can't Locate Macro [A]\nCan't Locate Macro [a]\n"},
-      {"Intro=c", "(intro)", "f1 ff Intro: 10 30 f1 ff" + c1 + " ff", "Can't Locate Macro [intro]\n"},
+      {"Intro=c", "(intro)", "f1 ff Intro: 10 30 f1 ff" + c1 + " ff",
+       "Can't Locate Macro [intro]\n"},
       // The blank ends the name and is lost.
       {"A=c", "( x) c", "f1 ff A: 10 30 f1 ff" + c1 + " 10 30 ff",
        "Macro Call Missing ')'\n"
@@ -104,8 +105,8 @@ TEST(Labels, LinesAndJumps) {
       {"loop: c d e", "loop:"},
       {"c\n\tloop:\nd\n/loop/", "10 30 loop: 30 30 ef LOW(loop) HIGH(loop)"},
       // The label is the text before the colon, whatever it holds.
-      {"  two words:x=y", "two words:",
-       "Warning: Label [two words] Is Not A Valid Assembler Name\n"},
+      {"  two words:x=y",
+       "two words:", "Warning: Label [two words] Is Not A Valid Assembler Name\n"},
       // The whole line is searched, comments included.
       {"c ; see: below", "c ; see:", "Warning: Label [c ; see] Is Not A Valid Assembler Name\n"},
       {"c ; a=b", "", "Error In Macro Line\n"},
@@ -129,11 +130,12 @@ TEST(Labels, LinesAndJumps) {
 }
 
 TEST(Labels, PrefixAppliesToLabelsJumpsMacrosAndCalls) {
-  SongRun run = RunSong(".TRACK\n.CHANNEL 0\nA=c\n.CHANNEL 1\ntop:\n(A) /top/\n", {"-s", "-h=tune"});
+  SongRun run =
+      RunSong(".TRACK\n.CHANNEL 0\nA=c\n.CHANNEL 1\ntop:\n(A) /top/\n", {"-s", "-h=tune"});
   const std::string& page = run.files["song.asm"];
-  for (const char* line : {"\ntune_A:\n", "\ntune_top:\n", "\t\t.db\t\tLOW(tune_A)\n",
-                           "\t\t.db\t\tHIGH(tune_top)\n", "\ntune_Channel000:\n",
-                           "\t\t.db\t\tLOW(tune_Channel000)\n"}) {
+  for (const char* line :
+       {"\ntune_A:\n", "\ntune_top:\n", "\t\t.db\t\tLOW(tune_A)\n", "\t\t.db\t\tHIGH(tune_top)\n",
+        "\ntune_Channel000:\n", "\t\t.db\t\tLOW(tune_Channel000)\n"}) {
     SCOPED_TRACE(line);
     EXPECT_NE(std::string::npos, page.find(line));
   }

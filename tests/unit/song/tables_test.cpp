@@ -70,9 +70,10 @@ TEST(TrackTables, WholeTablesAtTheEndOfThePage) {
 TEST(TrackTables, PrefixOnLabelsAndReferencesNotOnComments) {
   SongRun run = RunSong(".TRACK A\n.CHANNEL 1\n", {"-s", "-h=tune"});
   const std::string& page = run.files["song.asm"];
-  for (const char* text : {"\ntune_TEMPO:\t\t\t=\t\t$0000\n", "\n;--------Begin A--------\ntune_A:\n",
-                           "\t\t.db\t\tLOW(tune_Channel001)\n", ";--------End A--------\n",
-                           "\ntune_TRACK_IX:\n\t\t.db\t\tLOW(tune_A)\n"}) {
+  for (const char* text :
+       {"\ntune_TEMPO:\t\t\t=\t\t$0000\n", "\n;--------Begin A--------\ntune_A:\n",
+        "\t\t.db\t\tLOW(tune_Channel001)\n", ";--------End A--------\n",
+        "\ntune_TRACK_IX:\n\t\t.db\t\tLOW(tune_A)\n"}) {
     SCOPED_TRACE(text);
     EXPECT_NE(std::string::npos, page.find(text));
   }
@@ -108,15 +109,13 @@ TEST(TempoRule, NoTrackNoTempoLine) {
   ASSERT_EQ(0, run.status) << run.out;
   const std::string& page = run.files["song.asm"];
   EXPECT_EQ(std::string::npos, page.find("TEMPO"));
-  EXPECT_NE(std::string::npos,
-            page.find("\n;-----------Track Index Table------------\nTRACK_IX:\n"
-                      ";-----------End Track Index Table--------\n"));
+  EXPECT_NE(std::string::npos, page.find("\n;-----------Track Index Table------------\nTRACK_IX:\n"
+                                         ";-----------End Track Index Table--------\n"));
   EXPECT_EQ(std::string::npos, run.files["sngInit.c"].find("Set Tempo"));
 }
 
 TEST(TempoRule, TracesAfterEachChannelLookedAt) {
-  SongRun run =
-      RunSong(".TRACK\n.CHANNEL 1\nt120\n.SUBTRACK\n.CHANNEL 1\n.TRACK\n", {"-s", "-v"});
+  SongRun run = RunSong(".TRACK\n.CHANNEL 1\nt120\n.SUBTRACK\n.CHANNEL 1\n.TRACK\n", {"-s", "-v"});
   std::vector<std::string> dump, gen;
   for (const std::string& line : Lines(run.out)) {
     if (line.rfind("dumpTempo: ", 0) == 0) dump.push_back(line);

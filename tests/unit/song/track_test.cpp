@@ -50,8 +50,8 @@ TEST(TrackHeader, NumberAndNameTokens) {
 }
 
 TEST(TrackHeader, DefaultNamesAndNumbersCountSeparately) {
-  SongRun run =
-      RunSong(".TRACK\n.SUBTRACK\n.TRACK\n.TRACK 5\n.TRACK\n.SUBTRACK x\n.SUBTRACK\n", {"-s", "-v"});
+  SongRun run = RunSong(".TRACK\n.SUBTRACK\n.TRACK\n.TRACK 5\n.TRACK\n.SUBTRACK x\n.SUBTRACK\n",
+                        {"-s", "-v"});
   const std::vector<std::string> expected{
       "Adding Track 0 [Track000]",    "Adding SubTrack 0 [SubTr000]", "Adding Track 1 [Track001]",
       "Adding Track 5 [Track002]",    "Adding Track 2 [Track003]",    "Adding SubTrack 1 [x]",
@@ -66,7 +66,7 @@ TEST(TrackHeader, CountersRunOnAcrossFiles) {
                          {"-s", "-v", "a.mml", "b.mml"});
   ASSERT_EQ(0, run.status);
   const std::vector<std::string> expected{
-      "Adding Track 0 [Track000]", "Adding Track 1 [Track001]", "Adding SubTrack 0 [SubTr000]",
+      "Adding Track 0 [Track000]", "Adding Track 1 [Track001]",    "Adding SubTrack 0 [SubTr000]",
       "Adding Track 2 [Track002]", "Adding SubTrack 1 [SubTr001]",
   };
   EXPECT_EQ(expected, Additions(run.out));
