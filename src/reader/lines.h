@@ -69,8 +69,8 @@ class Reader final : public LocationSource {
     if (InputAtEOF) return -1;
     if (BufferEmpty()) return 0;
     // Characters are signed: the byte 0xFF reads as -1, the end of input.
-    int c = static_cast<signed char>(
-        InputBuffer[InputBufferPosition++]);  // NOLINT(bugprone-signed-char-misuse)
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse)
+    int c = static_cast<signed char>(InputBuffer[InputBufferPosition++]);
     if (c == -1) handedOutFF();
     return c;
   }
