@@ -142,7 +142,6 @@ class Emitter {
     bool ownerSet_;
     const Location* origin_;
   };
-  const Owner& owner() const { return owner_; }
   void addObserver(ItemObserver* observer) { observers_.push_back(observer); }
 
  private:
