@@ -44,6 +44,9 @@ struct SourcePoint {
   std::string_view file;
   std::int64_t line = 0;
   std::int64_t column = 0;
+  // The reader's number for the opening of the file: a record of many points
+  // keeps a name once for each run of points in one file without comparing it.
+  int opening = 0;
 };
 
 // The reader tells where it stands; wholeLine asks for column 1.

@@ -1,16 +1,19 @@
 #include "core/emitter.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace sonabrix {
 
 namespace {
-constexpr char kHex[] = "0123456789abcdef";
 constexpr char kHexUpper[] = "0123456789ABCDEF";
 }  // namespace
 
 Emitter::Emitter(FileSystem& fs, Diag& diag, const std::optional<std::string>& hdrName)
-    : fs_(fs), diag_(diag), prefix_(hdrName ? *hdrName + "_" : std::string()) {}
+    : fs_(fs),
+      diag_(diag),
+      prefix_(hdrName ? *hdrName + "_" : std::string()),
+      buf_(std::make_unique<char[]>(kBufferBytes)) {}
 
 Emitter::~Emitter() = default;
 
@@ -20,7 +23,7 @@ bool Emitter::openFirstPage(const std::string& outputName) {
   page_file_ = fs_.openWrite(outputName);
   if (!page_file_) return false;
   pageName_ = outputName;
-  buf_.clear();
+  used_ = 0;
   writeFailed_ = false;
   outBytes_ = 0;
   page_ = 1;
@@ -29,13 +32,25 @@ bool Emitter::openFirstPage(const std::string& outputName) {
 }
 
 void Emitter::flushPage() {
-  if (!page_file_) {
-    buf_.clear();
-    return;
-  }
-  if (!buf_.empty() && !writeFailed_ && !page_file_->write(buf_.data(), buf_.size()))
+  if (page_file_ && used_ > 0 && !writeFailed_ && !page_file_->write(buf_.get(), used_))
     writeFailed_ = true;
-  buf_.clear();
+  used_ = 0;
+}
+
+void Emitter::put(std::string_view text) {
+  while (!text.empty()) {
+    if (used_ == kBufferBytes) flushPage();
+    std::size_t n = std::min(text.size(), kBufferBytes - used_);
+    text.copy(buf_.get() + used_, n);
+    used_ += n;
+    text.remove_prefix(n);
+  }
+  if (used_ >= kFlushAt) flushPage();
+}
+
+void Emitter::addObserver(ItemObserver* observer) {
+  observers_.push_back({observer, observer->wants()});
+  wanted_ |= observers_.back().kinds;
 }
 
 bool Emitter::closePage() {
@@ -51,7 +66,7 @@ bool Emitter::closePage() {
 bool Emitter::finish() { return closePage(); }
 
 void Emitter::abandon() {
-  buf_.clear();
+  used_ = 0;
   page_file_.reset();
 }
 
@@ -72,13 +87,13 @@ Emitter::Scope::~Scope() {
 }
 
 void Emitter::putName(std::string_view name) {
-  if (!prefix_.empty()) buf_.append(prefix_);
+  if (!prefix_.empty()) put(prefix_);
   put(name);
 }
 
 void Emitter::notify(ItemKind kind, std::string_view name, std::string_view text, int value,
                      int bytes) {
-  if (!observers_.empty()) {
+  if (wanted_ & KindBit(kind)) {
     Item item;
     item.kind = kind;
     item.text = text;
@@ -95,7 +110,8 @@ void Emitter::notify(ItemKind kind, std::string_view name, std::string_view text
     } else {
       item.name = name;
     }
-    for (ItemObserver* o : observers_) o->item(item, owner_);
+    for (const Watcher& w : observers_)
+      if (w.kinds & KindBit(kind)) w.observer->item(item, owner_);
   }
   pageOffset_ += bytes;
 }
@@ -115,20 +131,10 @@ void Emitter::OutputLabelCR(std::string_view name) {
 void Emitter::OutputIndexLabel(std::string_view name) {
   putName(name);
   put("_IX:\n");
-  if (observers_.empty()) return;
+  if (!(wanted_ & KindBit(ItemKind::Label))) return;
   std::string full(name);
   full += "_IX";
   notify(ItemKind::Label, full, {}, 0, 0);
-}
-
-void Emitter::OutputByteCode(int value) {
-  unsigned v = static_cast<unsigned>(value) & 0xFFu;
-  char line[] = "\t\t.db\t\t$00\n";
-  line[8] = kHex[v >> 4];
-  line[9] = kHex[v & 15];
-  put(std::string_view(line, sizeof line - 1));
-  notify(ItemKind::Byte, {}, {}, static_cast<int>(v), 1);
-  CountByte();
 }
 
 void Emitter::referenceLine(bool high, std::string_view name) {
@@ -146,7 +152,7 @@ void Emitter::OutputReference(std::string_view name) {
 
 void Emitter::TableByte(TableForm form, int value) {
   unsigned v = static_cast<unsigned>(value) & 0xFFu;
-  const char* digits = form == TableForm::UpperHex ? kHexUpper : kHex;
+  const char* digits = form == TableForm::UpperHex ? kHexUpper : kHexDigits;
   char line[16];
   std::size_t n = 0;
   for (const char* p = form == TableForm::TwoTabs ? "\t.db\t\t$" : "\t.db\t$"; *p; ++p)
@@ -155,8 +161,7 @@ void Emitter::TableByte(TableForm form, int value) {
   line[n++] = digits[v & 15];
   line[n++] = '\n';
   put(std::string_view(line, n));
-  notify(ItemKind::Byte, {}, {}, static_cast<int>(v), 1);
-  CountByte();
+  byteWritten(static_cast<int>(v));
 }
 
 void Emitter::Equate(std::string_view name, std::string_view rest) {
@@ -179,12 +184,7 @@ void Emitter::Text(std::string_view text) {
   notify(ItemKind::Text, {}, text, 0, 0);
 }
 
-void Emitter::CountByte() {
-  // The line's bytes are already on the page (notify added them).
-  if (pageOffset_ < kPageBytes) {
-    ++outBytes_;
-    return;
-  }
+void Emitter::pageFull() {
   // The line just written fills the bank; it stays on this page.
   if (outputName2_) {
     // The song does not fit: its pages are dropped with the file.

@@ -56,10 +56,18 @@ struct Owner {
   std::string_view name;   // channel, macro, table or entry name
 };
 
+// A set of item kinds, one bit each.
+using ItemKinds = unsigned;
+constexpr ItemKinds KindBit(ItemKind kind) { return 1u << static_cast<unsigned>(kind); }
+constexpr ItemKinds kAllKinds = ~0u;
+
 class ItemObserver {
  public:
   virtual ~ItemObserver() = default;
   virtual void item(const Item& item, const Owner& owner) = 0;
+  // The kinds it is handed; most lines are bytes, which an observer that
+  // ignores them should leave out.
+  virtual ItemKinds wants() const { return kAllKinds; }
 };
 
 // Where the set-up file places a page: its bank (the second page goes to the
@@ -99,9 +107,24 @@ class Emitter {
   void OutputLabel(std::string_view name);    // "name:" without a line end
   void OutputLabelCR(std::string_view name);  // "name:\n"
   void OutputIndexLabel(std::string_view name);
-  void OutputByteCode(int value);
+  // Inline: most lines of a song are channel bytes.
+  void OutputByteCode(int value) {
+    unsigned v = static_cast<unsigned>(value) & 0xFFu;
+    char* line = room(kByteLine.size());
+    kByteLine.copy(line, kByteLine.size());
+    line[8] = kHexDigits[v >> 4];
+    line[9] = kHexDigits[v & 15];
+    byteWritten(static_cast<int>(v));
+  }
   void OutputReference(std::string_view name);
-  void CountByte();
+  // The byte line just written is counted; the page splits when it is full.
+  void CountByte() {
+    // The line's bytes are already on the page (notify added them).
+    if (pageOffset_ < kPageBytes)
+      ++outBytes_;
+    else
+      pageFull();
+  }
   void OutputHeader();
 
   // A label followed by the rest of an equate line, e.g. "\t\t=\t\t$0000\n".
@@ -142,19 +165,36 @@ class Emitter {
     bool ownerSet_;
     const Location* origin_;
   };
-  void addObserver(ItemObserver* observer) { observers_.push_back(observer); }
+  void addObserver(ItemObserver* observer);
 
  private:
+  static constexpr std::string_view kByteLine = "\t\t.db\t\t$00\n";
+  static constexpr char kHexDigits[] = "0123456789abcdef";
+  // The page's text is gathered in one buffer, allocated once, and written
+  // out whenever it holds kFlushAt bytes.
   static constexpr std::size_t kFlushAt = 1 << 16;
-  // Inline: every line goes through it, most of them byte lines of 11 characters.
-  void put(std::string_view text) {
-    buf_.append(text);
-    if (buf_.size() >= kFlushAt) flushPage();
+  static constexpr std::size_t kBufferBytes = kFlushAt + 256;
+  // Room for n more characters at the end of the buffer (n < 256).
+  char* room(std::size_t n) {
+    if (used_ + n > kBufferBytes) flushPage();
+    char* at = buf_.get() + used_;
+    used_ += n;
+    return at;
+  }
+  void put(std::string_view text);
+  // A counted byte line was written: its item goes to those that want bytes.
+  void byteWritten(int value) {
+    if (wanted_ & KindBit(ItemKind::Byte))
+      notify(ItemKind::Byte, {}, {}, value, 1);
+    else
+      ++pageOffset_;
+    CountByte();
   }
   void putName(std::string_view name);  // with the -h=NAME prefix
   void notify(ItemKind kind, std::string_view name, std::string_view text, int value, int bytes);
   void referenceLine(bool high, std::string_view name);
   void flushPage();
+  void pageFull();
   bool closePage();
   void split();
 
@@ -163,7 +203,8 @@ class Emitter {
   const std::string prefix_;
   std::unique_ptr<OutputFile> page_file_;
   std::string pageName_;
-  std::string buf_;
+  std::unique_ptr<char[]> buf_;
+  std::size_t used_ = 0;
   bool writeFailed_ = false;
   std::string outputName_;
   std::optional<std::string> outputName2_;
@@ -173,7 +214,12 @@ class Emitter {
   std::string scratch_;
   Owner owner_;
   const Location* origin_ = nullptr;
-  std::vector<ItemObserver*> observers_;
+  struct Watcher {
+    ItemObserver* observer;
+    ItemKinds kinds;
+  };
+  std::vector<Watcher> observers_;
+  ItemKinds wanted_ = 0;  // what any of them wants
 };
 
 }  // namespace sonabrix

@@ -6,8 +6,9 @@ namespace sonabrix {
 
 void StreamRecord::begin(std::string label, int track, int channel, bool returns) {
   // An unlabelled stream that holds nothing is not kept.
-  if (open_ && streams_.back().label.empty() && streams_.back().events.empty()) streams_.pop_back();
+  if (open_ && streams_.back().label.empty() && streams_.back().count == 0) streams_.pop_back();
   Stream s;
+  s.first = events_.size();
   s.label = std::move(label);
   s.track = track;
   s.channel = channel;
@@ -19,27 +20,31 @@ void StreamRecord::begin(std::string label, int track, int channel, bool returns
 void StreamRecord::add(Step step, const SourcePoint& at, int value, int ticks,
                        std::string_view name) {
   if (!open_) return;  // nothing reaches bytes written after a stream's end
-  // Files change only at includes: the last one is nearly always the one.
-  std::vector<StreamEvent>& events = streams_.back().events;
+  Stream& stream = streams_.back();
   if (step == Step::Label) {
     labels_.push_back({static_cast<std::uint32_t>(labelText_.size()),
                        static_cast<std::uint32_t>(name.size()), 0});
     labelText_.append(name);
     // Labels with nothing between them are one place.
-    if (!events.empty() && events.back().step == Step::Label) {
-      labels_.back().place = events.back().value;
+    if (stream.count > 0 && events_.back().step == Step::Label) {
+      labels_.back().place = events_.back().value;
       return;
     }
     value = labels_.back().place = static_cast<int>(labelPlaces_++);
   }
-  if (files_.empty() || files_.back() != at.file) files_.emplace_back(at.file);
+  // Files change only at includes: the last one is nearly always the one.
+  if (files_.empty() || fileOpening_ != at.opening) {
+    files_.emplace_back(at.file);
+    fileOpening_ = at.opening;
+  }
   StreamEvent e{step,    value,    ticks, order_++, -1, static_cast<int>(files_.size()) - 1,
                 at.line, at.column};
   if (step == Step::Call || step == Step::Jump) {
     e.name = static_cast<int>(names_.size());
     names_.emplace_back(name);
   }
-  events.push_back(e);
+  events_.push_back(e);
+  ++stream.count;
 }
 
 std::string_view StreamRecord::name(const StreamEvent& e) const {

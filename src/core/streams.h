@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,16 +29,17 @@ enum class Step : unsigned char {
   Mode,          // value: the mode
 };
 
-// Kept small: a song of two banks records some thousands of them.
+// Kept small: a song of two banks records some thousands of them. Trivial
+// (no default values), so that the list grows by copying its bytes.
 struct StreamEvent {
   Step step;
-  int value = 0;
-  int ticks = 0;
-  int order = 0;  // place among everything recorded in the file
-  int name = -1;  // calls and jumps: the name's place in StreamRecord's names
-  int file = 0;   // where the command stands: StreamRecord::files(), line, column
-  std::int64_t line = 0;
-  std::int64_t column = 0;
+  int value;
+  int ticks;
+  int order;  // place among everything recorded in the file
+  int name;   // calls and jumps: the name's place in StreamRecord's names, else -1
+  int file;   // where the command stands: StreamRecord::files(), line, column
+  std::int64_t line;
+  std::int64_t column;
 };
 
 // One stream: a channel block, channel 0's preamble, a macro body, or the
@@ -47,7 +49,8 @@ struct Stream {
   int track = 0;         // place of its track in the song
   int channel = -1;      // 0 to 6 for a channel's own stream, -1 for the others
   bool returns = false;  // ends with the return command (channel 0, macros), else the end command
-  std::vector<StreamEvent> events;
+  // Its events: the record keeps those of every stream in one list, in order.
+  std::size_t first = 0, count = 0;
 };
 
 // An instrument chosen by its number, looked up at the end of the file.
@@ -62,6 +65,7 @@ struct Selection {
 
 class StreamRecord {
  public:
+  StreamRecord() { events_.reserve(1 << 10); }
   // Opens a stream; an open one is closed first.
   void begin(std::string label, int track, int channel, bool returns);
   // The stream's end bytes were written.
@@ -73,6 +77,9 @@ class StreamRecord {
   void select(Choice kind, int number, const SourcePoint& at);
 
   const std::vector<Stream>& streams() const { return streams_; }
+  std::span<const StreamEvent> events(const Stream& s) const {
+    return std::span<const StreamEvent>(events_).subspan(s.first, s.count);
+  }
   const std::vector<Selection>& selections() const { return selections_; }
   std::string_view name(const StreamEvent& e) const;
   Location where(const StreamEvent& e) const;
@@ -91,8 +98,10 @@ class StreamRecord {
 
  private:
   std::vector<Stream> streams_;
+  std::vector<StreamEvent> events_;
   std::vector<Selection> selections_;
   std::vector<std::string> files_;
+  int fileOpening_ = -1;  // the reader's opening of files_.back()
   std::vector<std::string> names_;
   // A song may hold a label on every line: their names share one text.
   std::string labelText_;

@@ -18,6 +18,11 @@ class LabelChecks final : public ItemObserver {
  public:
   explicit LabelChecks(const LocationSource& where) : where_(where) {}
   void item(const Item& item, const Owner& owner) override;
+  // Labels and what refers to them; never bytes or text.
+  ItemKinds wants() const override {
+    return KindBit(ItemKind::Label) | KindBit(ItemKind::Equate) | KindBit(ItemKind::RefLow) |
+           KindBit(ItemKind::RefHigh) | KindBit(ItemKind::Word);
+  }
   // Prints the warnings: duplicates, undefined references, invalid names.
   void report(Diag& diag) const;
 

@@ -47,6 +47,7 @@ std::unique_ptr<Reader::Stream> Reader::makeStream(std::unique_ptr<InputFile> fi
   auto s = std::make_unique<Stream>();
   s->file = std::move(file);
   s->name = name;
+  s->opening = openings_++;
   s->buf = std::make_unique_for_overwrite<char[]>(kBlock);  // read() fills it
   return s;
 }
@@ -269,7 +270,7 @@ int Reader::GetIntValue() {
 
 SourcePoint Reader::point(bool wholeLine) const {
   if (!current_) return {};
-  SourcePoint at{inputName_, current_->lineNo, 0};
+  SourcePoint at{inputName_, current_->lineNo, 0, current_->opening};
   if (wholeLine) {
     at.column = current_->colOffset + 1;
   } else if (commandColumn_ > 0) {

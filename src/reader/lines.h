@@ -119,6 +119,7 @@ class Reader final : public LocationSource {
   struct Stream {
     std::unique_ptr<InputFile> file;
     std::string name;
+    int opening = 0;  // the files opened before this one
     std::unique_ptr<char[]> buf;
     std::size_t pos = 0, len = 0;
     bool ended = false;
@@ -145,6 +146,7 @@ class Reader final : public LocationSource {
   std::string inputName_;
   std::vector<std::string> included_;
   int includeFailures_ = 0;
+  int openings_ = 0;
   std::int64_t commandColumn_ = 0;  // 0 when no command was marked on the current line
   std::optional<Location> lastFF_;  // the last $FF handed out of the current line
   LineObserver* lineObserver_ = nullptr;
