@@ -17,9 +17,8 @@ void StreamRecord::begin(std::string label, int track, int channel, bool returns
   open_ = true;
 }
 
-void StreamRecord::add(Step step, const SourcePoint& at, int value, int ticks,
-                       std::string_view name) {
-  if (!open_) return;  // nothing reaches bytes written after a stream's end
+void StreamRecord::addRare(Step step, const SourcePoint& at, int value, int ticks,
+                           std::string_view name) {
   Stream& stream = streams_.back();
   if (step == Step::Label) {
     labels_.push_back({static_cast<std::uint32_t>(labelText_.size()),

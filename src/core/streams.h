@@ -5,7 +5,7 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,21 +65,31 @@ struct Selection {
 
 class StreamRecord {
  public:
-  StreamRecord() { events_.reserve(1 << 10); }
   // Opens a stream; an open one is closed first.
   void begin(std::string label, int track, int channel, bool returns);
   // The stream's end bytes were written.
   void end() { open_ = false; }
-  // A step of the open stream, where its command stands.
+  // A step of the open stream, where its command stands. Inline: a song
+  // records a step for nearly every note; labels, names and a change of
+  // file take the longer way.
   void add(Step step, const SourcePoint& at, int value = 0, int ticks = 0,
-           std::string_view name = {});
+           std::string_view name = {}) {
+    if (!open_) return;  // nothing reaches bytes written after a stream's end
+    if (step == Step::Label || step == Step::Call || step == Step::Jump ||
+        fileOpening_ != at.opening) {
+      addRare(step, at, value, ticks, name);
+      return;
+    }
+    events_.push_back({step, value, ticks, order_++, -1, static_cast<int>(files_.size()) - 1,
+                       at.line, at.column});
+    ++streams_.back().count;
+  }
   // An instrument chosen by its number.
   void select(Choice kind, int number, const SourcePoint& at);
 
   const std::vector<Stream>& streams() const { return streams_; }
-  std::span<const StreamEvent> events(const Stream& s) const {
-    return std::span<const StreamEvent>(events_).subspan(s.first, s.count);
-  }
+  // Event i of stream s (i < s.count).
+  const StreamEvent& event(const Stream& s, std::size_t i) const { return events_[s.first + i]; }
   const std::vector<Selection>& selections() const { return selections_; }
   std::string_view name(const StreamEvent& e) const;
   Location where(const StreamEvent& e) const;
@@ -97,8 +107,27 @@ class StreamRecord {
   int labelPlaces() const { return static_cast<int>(labelPlaces_); }
 
  private:
+  void addRare(Step step, const SourcePoint& at, int value, int ticks, std::string_view name);
+
   std::vector<Stream> streams_;
-  std::vector<StreamEvent> events_;
+  // The events of every stream in one list, kept in blocks that stay where
+  // they are: the list grows without copying what it holds.
+  class Events {
+   public:
+    std::size_t size() const { return size_; }
+    const StreamEvent& operator[](std::size_t i) const { return blocks_[i >> kShift][i & kMask]; }
+    const StreamEvent& back() const { return (*this)[size_ - 1]; }
+    void push_back(const StreamEvent& e) {
+      if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique_for_overwrite<StreamEvent[]>(kMask + 1));
+      blocks_.back()[size_++ & kMask] = e;
+    }
+
+   private:
+    static constexpr std::size_t kShift = 10, kMask = (1u << kShift) - 1;
+    std::vector<std::unique_ptr<StreamEvent[]>> blocks_;
+    std::size_t size_ = 0;
+  };
+  Events events_;
   std::vector<Selection> selections_;
   std::vector<std::string> files_;
   int fileOpening_ = -1;  // the reader's opening of files_.back()

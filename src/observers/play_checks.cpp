@@ -121,9 +121,8 @@ Walker::Walker(const StreamRecord& record, const instruments::Perc* drums, Findi
     int n = static_cast<int>(k);
     if (s.channel >= 0) channel_.try_emplace({s.track, s.channel}, n);
     if (!s.label.empty()) starts_.try_emplace(s.label, n);
-    std::span<const StreamEvent> events = record.events(s);
-    for (std::size_t i = 0; i < events.size(); ++i) {
-      const StreamEvent& e = events[i];
+    for (std::size_t i = 0; i < s.count; ++i) {
+      const StreamEvent& e = record.event(s, i);
       if (e.step == Step::Jump) jumped.insert(record.name(e));
       if (e.step == Step::Label)
         places[static_cast<std::size_t>(e.value)] = {n, static_cast<int>(i)};
@@ -194,15 +193,14 @@ ChannelLength Walker::walk(int start) {
   enter(start);
   for (; steps_ < kMaxSteps; ++steps_) {
     const Stream& s = streams_[static_cast<std::size_t>(at.stream)];
-    std::span<const StreamEvent> events = record_.events(s);
-    if (at.index >= static_cast<int>(events.size())) {
+    if (at.index >= static_cast<int>(s.count)) {
       // The stream's end bytes: a return (channel 0, macros) or the end command.
       if (!s.returns || calls.empty()) return finished(true);
       at = calls.back();
       calls.pop_back();
       continue;
     }
-    const StreamEvent& e = events[static_cast<std::size_t>(at.index)];
+    const StreamEvent& e = record_.event(s, static_cast<std::size_t>(at.index));
     switch (e.step) {
       case Step::Note:
         if (counting) ticks += e.ticks;
@@ -367,7 +365,8 @@ void PlayChecks::checkChoices(const StreamRecord& record, const instruments::Ins
 void PlayChecks::checkRepeats(const StreamRecord& record) {
   for (const Stream& s : streams_) {
     std::vector<const StreamEvent*> open;
-    for (const StreamEvent& e : record.events(s)) {
+    for (std::size_t i = 0; i < s.count; ++i) {
+      const StreamEvent& e = record.event(s, i);
       if (e.step == Step::RepeatStart) {
         open.push_back(&e);
       } else if (e.step == Step::RepeatEnd) {

@@ -268,21 +268,6 @@ int Reader::GetIntValue() {
   return static_cast<int>(value);
 }
 
-SourcePoint Reader::point(bool wholeLine) const {
-  if (!current_) return {};
-  SourcePoint at{inputName_, current_->lineNo, 0, current_->opening};
-  if (wholeLine) {
-    at.column = current_->colOffset + 1;
-  } else if (commandColumn_ > 0) {
-    at.column = commandColumn_;
-  } else {
-    int col = InputBufferPosition;
-    if (Pushback != -1 && col > 0) --col;  // the character given back is the one concerned
-    at.column = current_->colOffset + (col < 1 ? 1 : col);
-  }
-  return at;
-}
-
 bool Reader::location(Location& out, bool wholeLine) const {
   if (!current_) return false;
   const SourcePoint at = point(wholeLine);

@@ -99,7 +99,21 @@ class Reader final : public LocationSource {
   // Where the reader stands, for located messages.
   bool location(Location& out, bool wholeLine) const override;
   // The same place, viewing the file's name; nothing with no open file.
-  SourcePoint point(bool wholeLine = false) const;
+  // Inline: the stream record takes one for every note.
+  SourcePoint point(bool wholeLine = false) const {
+    if (!current_) return {};
+    SourcePoint at{inputName_, current_->lineNo, 0, current_->opening};
+    if (wholeLine) {
+      at.column = current_->colOffset + 1;
+    } else if (commandColumn_ > 0) {
+      at.column = commandColumn_;
+    } else {
+      int col = InputBufferPosition;
+      if (Pushback != -1 && col > 0) --col;  // the character given back is the one concerned
+      at.column = current_->colOffset + (col < 1 ? 1 : col);
+    }
+    return at;
+  }
   // The first column of the current line: 0, or the columns before it when
   // the line continues a physical line longer than kLineMax.
   std::int64_t columnOffset() const { return current_ ? current_->colOffset : 0; }
