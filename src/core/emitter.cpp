@@ -13,7 +13,7 @@ Emitter::Emitter(FileSystem& fs, Diag& diag, const std::optional<std::string>& h
     : fs_(fs),
       diag_(diag),
       prefix_(hdrName ? *hdrName + "_" : std::string()),
-      buf_(std::make_unique<char[]>(kBufferBytes)) {}
+      buf_(std::make_unique_for_overwrite<char[]>(kBufferBytes)) {}
 
 Emitter::~Emitter() = default;
 

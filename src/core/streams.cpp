@@ -42,6 +42,7 @@ void StreamRecord::addRare(Step step, const SourcePoint& at, int value, int tick
     e.name = static_cast<int>(names_.size());
     names_.emplace_back(name);
   }
+  if (IsMark(step)) stream.marks.push_back(static_cast<std::uint32_t>(stream.count));
   events_.push_back(e);
   ++stream.count;
 }

@@ -51,7 +51,16 @@ struct Stream {
   bool returns = false;  // ends with the return command (channel 0, macros), else the end command
   // Its events: the record keeps those of every stream in one list, in order.
   std::size_t first = 0, count = 0;
+  // Its repeat starts and ends, jumps and labels: their places among its
+  // events, so that the checks find them without reading every note.
+  std::vector<std::uint32_t> marks;
 };
+
+// The steps a stream lists among its marks.
+constexpr bool IsMark(Step step) {
+  return step == Step::RepeatStart || step == Step::RepeatEnd || step == Step::Jump ||
+         step == Step::Label;
+}
 
 // An instrument chosen by its number, looked up at the end of the file.
 enum class Choice : unsigned char { Waveform, Envelope, ModEnvelope, PitchEnvelope, DrumMode };
@@ -75,8 +84,7 @@ class StreamRecord {
   void add(Step step, const SourcePoint& at, int value = 0, int ticks = 0,
            std::string_view name = {}) {
     if (!open_) return;  // nothing reaches bytes written after a stream's end
-    if (step == Step::Label || step == Step::Call || step == Step::Jump ||
-        fileOpening_ != at.opening) {
+    if (IsMark(step) || step == Step::Call || fileOpening_ != at.opening) {
       addRare(step, at, value, ticks, name);
       return;
     }

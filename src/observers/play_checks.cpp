@@ -121,7 +121,7 @@ Walker::Walker(const StreamRecord& record, const instruments::Perc* drums, Findi
     int n = static_cast<int>(k);
     if (s.channel >= 0) channel_.try_emplace({s.track, s.channel}, n);
     if (!s.label.empty()) starts_.try_emplace(s.label, n);
-    for (std::size_t i = 0; i < s.count; ++i) {
+    for (std::uint32_t i : s.marks) {
       const StreamEvent& e = record.event(s, i);
       if (e.step == Step::Jump) jumped.insert(record.name(e));
       if (e.step == Step::Label)
@@ -204,7 +204,7 @@ ChannelLength Walker::walk(int start) {
     switch (e.step) {
       case Step::Note:
         if (counting) ticks += e.ticks;
-        note(v, e);
+        if (v.mode == 2) note(v, e);  // only drum mode looks at the note
         break;
       case Step::Octave: v.octave = e.value; break;
       case Step::OctaveUp: move(v, 1, e); break;
@@ -365,7 +365,7 @@ void PlayChecks::checkChoices(const StreamRecord& record, const instruments::Ins
 void PlayChecks::checkRepeats(const StreamRecord& record) {
   for (const Stream& s : streams_) {
     std::vector<const StreamEvent*> open;
-    for (std::size_t i = 0; i < s.count; ++i) {
+    for (std::uint32_t i : s.marks) {
       const StreamEvent& e = record.event(s, i);
       if (e.step == Step::RepeatStart) {
         open.push_back(&e);
