@@ -153,14 +153,12 @@ void Emitter::OutputReference(std::string_view name) {
 void Emitter::TableByte(TableForm form, int value) {
   unsigned v = static_cast<unsigned>(value) & 0xFFu;
   const char* digits = form == TableForm::UpperHex ? kHexUpper : kHexDigits;
-  char line[16];
-  std::size_t n = 0;
-  for (const char* p = form == TableForm::TwoTabs ? "\t.db\t\t$" : "\t.db\t$"; *p; ++p)
-    line[n++] = *p;
-  line[n++] = digits[v >> 4];
-  line[n++] = digits[v & 15];
-  line[n++] = '\n';
-  put(std::string_view(line, n));
+  const std::string_view lead = form == TableForm::TwoTabs ? "\t.db\t\t$" : "\t.db\t$";
+  char* line = room(lead.size() + 3);
+  lead.copy(line, lead.size());
+  line[lead.size()] = digits[v >> 4];
+  line[lead.size() + 1] = digits[v & 15];
+  line[lead.size() + 2] = '\n';
   byteWritten(static_cast<int>(v));
 }
 

@@ -31,16 +31,12 @@ void StreamRecord::addRare(Step step, const SourcePoint& at, int value, int tick
     }
     value = labels_.back().place = static_cast<int>(labelPlaces_++);
   }
-  // Files change only at includes: the last one is nearly always the one.
-  if (files_.empty() || fileOpening_ != at.opening) {
-    files_.emplace_back(at.file);
-    fileOpening_ = at.opening;
-  }
-  StreamEvent e{step,    value,    ticks, order_++, -1, static_cast<int>(files_.size()) - 1,
-                at.line, at.column};
+  StreamEvent e{step, value, ticks, order_++, -1, fileIndex(at), at.line, at.column};
   if (step == Step::Call || step == Step::Jump) {
     e.name = static_cast<int>(names_.size());
-    names_.emplace_back(name);
+    names_.emplace_back(static_cast<std::uint32_t>(nameText_.size()),
+                        static_cast<std::uint32_t>(name.size()));
+    nameText_.append(name);
   }
   if (IsMark(step)) stream.marks.push_back(static_cast<std::uint32_t>(stream.count));
   events_.push_back(e);
@@ -49,16 +45,20 @@ void StreamRecord::addRare(Step step, const SourcePoint& at, int value, int tick
 
 std::string_view StreamRecord::name(const StreamEvent& e) const {
   if (e.name < 0) return {};
-  return names_[static_cast<std::size_t>(e.name)];
+  const auto [offset, length] = names_[static_cast<std::size_t>(e.name)];
+  return std::string_view(nameText_).substr(offset, length);
 }
 
 Location StreamRecord::where(const StreamEvent& e) const {
   return {files_[static_cast<std::size_t>(e.file)], e.line, e.column};
 }
 
+Location StreamRecord::where(const Selection& s) const {
+  return {files_[static_cast<std::size_t>(s.file)], s.line, s.column};
+}
+
 void StreamRecord::select(Choice kind, int number, const SourcePoint& at) {
-  selections_.push_back(
-      {kind, number, Location{std::string(at.file), at.line, at.column}, order_++});
+  selections_.push_back({kind, number, order_++, fileIndex(at), at.line, at.column});
 }
 
 }  // namespace sonabrix

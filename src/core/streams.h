@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/diag.h"
@@ -67,9 +68,10 @@ enum class Choice : unsigned char { Waveform, Envelope, ModEnvelope, PitchEnvelo
 
 struct Selection {
   Choice kind;
-  int number = 0;
-  Location at;
-  int order = 0;
+  int number;
+  int order;
+  int file;  // where it stands, as for a StreamEvent
+  std::int64_t line, column;
 };
 
 class StreamRecord {
@@ -88,8 +90,7 @@ class StreamRecord {
       addRare(step, at, value, ticks, name);
       return;
     }
-    events_.push_back({step, value, ticks, order_++, -1, static_cast<int>(files_.size()) - 1,
-                       at.line, at.column});
+    events_.push_back({step, value, ticks, order_++, -1, fileIndex(), at.line, at.column});
     ++streams_.back().count;
   }
   // An instrument chosen by its number.
@@ -101,6 +102,7 @@ class StreamRecord {
   const std::vector<Selection>& selections() const { return selections_; }
   std::string_view name(const StreamEvent& e) const;
   Location where(const StreamEvent& e) const;
+  Location where(const Selection& s) const;
 
   // Label lines, in the order of the source. Labels with nothing between them
   // name one place: the Label event whose value is `place`.
@@ -116,6 +118,16 @@ class StreamRecord {
 
  private:
   void addRare(Step step, const SourcePoint& at, int value, int ticks, std::string_view name);
+  // The place in files_ of the file `at` stands in.
+  int fileIndex(const SourcePoint& at) {
+    // Files change only at includes: the last one is nearly always the one.
+    if (files_.empty() || fileOpening_ != at.opening) {
+      files_.emplace_back(at.file);
+      fileOpening_ = at.opening;
+    }
+    return fileIndex();
+  }
+  int fileIndex() const { return static_cast<int>(files_.size()) - 1; }
 
   std::vector<Stream> streams_;
   // The events of every stream in one list, kept in blocks that stay where
@@ -139,7 +151,9 @@ class StreamRecord {
   std::vector<Selection> selections_;
   std::vector<std::string> files_;
   int fileOpening_ = -1;  // the reader's opening of files_.back()
-  std::vector<std::string> names_;
+  // The names of calls and jumps, in one text: each is (offset, length) in it.
+  std::string nameText_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> names_;
   // A song may hold a label on every line: their names share one text.
   std::string labelText_;
   std::vector<LabelName> labels_;

@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -98,9 +99,10 @@ class Walker {
   Findings& findings_;
   std::vector<bool> entered_;
   std::map<std::pair<int, int>, int> channel_;   // (track, channel): its stream
-  std::unordered_map<std::string, int> starts_;  // label: the stream it opens
+  // Names view the record's text, which outlives the walker.
+  std::unordered_map<std::string_view, int> starts_;  // label: the stream it opens
   // Only the places some jump goes to are followed by name: a jump back to one is a loop.
-  std::unordered_map<std::string, Target> labels_;
+  std::unordered_map<std::string_view, Target> labels_;
   std::vector<int> placeVisit_;  // label place: its place in visits_, or -1
   std::vector<Visit> visits_;    // labelled places jumped to, then every stream's start
   int targets_ = 0;              // labelled places among visits_
@@ -134,7 +136,7 @@ Walker::Walker(const StreamRecord& record, const instruments::Perc* drums, Findi
     if (!jumped.count(name)) continue;
     int& visit = placeVisit_[static_cast<std::size_t>(l.place)];
     if (visit < 0) visit = targets_++;
-    labels_.try_emplace(std::string(name),
+    labels_.try_emplace(name,
                         Target{places[static_cast<std::size_t>(l.place)], visit});
   }
   visits_.resize(static_cast<std::size_t>(targets_) + streams_.size());
@@ -156,7 +158,7 @@ void Walker::note(const Voice& v, const StreamEvent& e) {
 }
 
 std::optional<Walker::Target> Walker::jumpTarget(const StreamEvent& e) const {
-  const std::string name(record_.name(e));
+  const std::string_view name = record_.name(e);
   if (auto it = labels_.find(name); it != labels_.end()) return it->second;
   if (auto it = starts_.find(name); it != starts_.end())
     return Target{{it->second, 0}, targets_ + it->second};
@@ -242,7 +244,7 @@ ChannelLength Walker::walk(int start) {
         int target = -1;
         if (e.step == Step::CallChannel0) {
           target = channelStream(s.track, 0);
-        } else if (auto it = starts_.find(std::string(record_.name(e))); it != starts_.end()) {
+        } else if (auto it = starts_.find(record_.name(e)); it != starts_.end()) {
           target = it->second;
         }
         if (target < 0 || calls.size() >= kMaxCalls) return finished(false);
@@ -358,7 +360,7 @@ void PlayChecks::checkChoices(const StreamRecord& record, const instruments::Ins
         if (!inst.DrumTable) text = "Warning: No Drum Table For Drum Mode\n";
         break;
     }
-    if (!text.empty()) findings_.push_back({s.order, s.at, text});
+    if (!text.empty()) findings_.push_back({s.order, record.where(s), text});
   }
 }
 
