@@ -21,8 +21,7 @@ void StreamRecord::addRare(Step step, const SourcePoint& at, int value, int tick
                            std::string_view name) {
   Stream& stream = streams_.back();
   if (step == Step::Label) {
-    labels_.push_back({static_cast<std::uint32_t>(labelText_.size()),
-                       static_cast<std::uint32_t>(name.size()), 0});
+    labels_.push_back({static_cast<std::uint32_t>(labelText_.size()), 0});
     labelText_.append(name);
     // Labels with nothing between them are one place.
     if (stream.count > 0 && events_.back().step == Step::Label) {

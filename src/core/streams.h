@@ -107,12 +107,15 @@ class StreamRecord {
   // Label lines, in the order of the source. Labels with nothing between them
   // name one place: the Label event whose value is `place`.
   struct LabelName {
-    std::uint32_t offset, length;  // of the name in the record's text
+    std::uint32_t offset;  // of the name in the record's text; it ends where the next begins
     int place;
   };
   const std::vector<LabelName>& labels() const { return labels_; }
+  // The name of one of labels().
   std::string_view labelName(const LabelName& l) const {
-    return std::string_view(labelText_).substr(l.offset, l.length);
+    const auto k = static_cast<std::size_t>(&l - labels_.data());
+    const std::size_t end = k + 1 < labels_.size() ? labels_[k + 1].offset : labelText_.size();
+    return std::string_view(labelText_).substr(l.offset, end - l.offset);
   }
   int labelPlaces() const { return static_cast<int>(labelPlaces_); }
 

@@ -4,19 +4,19 @@
 // caused it instead of leaving it to the assembler.
 #pragma once
 
-#include <string>
-#include <unordered_map>
-#include <unordered_set>
+#include <string_view>
 #include <vector>
 
 #include "core/diag.h"
 #include "core/emitter.h"
+#include "observers/label_table.h"
+#include "reader/lines.h"
 
 namespace sonabrix::observers {
 
 class LabelChecks final : public ItemObserver {
  public:
-  explicit LabelChecks(const LocationSource& where) : where_(where) {}
+  explicit LabelChecks(const reader::Reader& where) : where_(where) {}
   void item(const Item& item, const Owner& owner) override;
   // Labels and what refers to them; never bytes or text.
   ItemKinds wants() const override {
@@ -27,25 +27,21 @@ class LabelChecks final : public ItemObserver {
   void report(Diag& diag) const;
 
  private:
+  // A message's name and where it points: kept as numbers until the report.
   struct Finding {
-    std::string name;
-    Location at;
+    std::uint32_t entry;
+    LabelTable::Place at;
   };
-  Location locate(const Item& item, bool wholeLine) const;
+  LabelTable::Place locate(const Item& item, bool wholeLine);
 
-  const LocationSource& where_;
-  struct Definition {
-    int count = 0;
-    Location first;
-  };
-  std::unordered_map<std::string, Definition> definitions_;
-  std::unordered_set<std::string> referenced_;
+  const reader::Reader& where_;
+  LabelTable table_;
   std::vector<Finding> duplicates_;  // in the order of each name's second definition
   std::vector<Finding> references_;  // in the order of first use
   std::vector<Finding> invalid_;     // in the order of first definition
 };
 
 // A letter or underscore followed by letters, digits and underscores.
-bool IsAssemblerName(const std::string& name);
+bool IsAssemblerName(std::string_view name);
 
 }  // namespace sonabrix::observers

@@ -151,8 +151,35 @@ int Reader::ReadALine() {
   return n;
 }
 
+// A line ReadNextLine skips: nothing but white space (bytes $80 to $FF are
+// white space too), or a comment or a 0 byte after it. Lines the block holds
+// whole, shorter than a line's room, are passed over in the block; every
+// other line is copied and judged as before.
+void Reader::skipQuietLines(Stream& s) {
+  if (s.cutLine) return;  // the rest of a long physical line is a line of its own
+  while (s.pos < s.len) {
+    const char* from = s.buf.get() + s.pos;
+    const std::size_t room = std::min(s.len - s.pos, static_cast<std::size_t>(kLineMax));
+    std::size_t k = 0;
+    // NOLINTNEXTLINE(bugprone-signed-char-misuse)
+    while (k < room && from[k] != '\n' && isWS(static_cast<signed char>(from[k]))) ++k;
+    if (k == room) return;
+    if (from[k] != '\n') {
+      if (from[k] != ';' && from[k] != 0) return;
+      const void* lf = std::memchr(from + k, '\n', room - k);
+      if (!lf) return;
+      k = static_cast<std::size_t>(static_cast<const char*>(lf) - from);
+    }
+    s.pos += k + 1;
+    ++s.lineNo;
+    s.colOffset = 0;
+    s.longWarned = false;
+  }
+}
+
 void Reader::ReadNextLine() {
   for (;;) {
+    if (current_) skipQuietLines(*current_);
     ReadALine();
     if (InputAtEOF) {
       if (!restoreFile()) return;

@@ -147,6 +147,8 @@ class Reader final : public LocationSource {
   // The next block of s; false at its end. A read error is reported and fails the file.
   bool refill(Stream& s);
   int nextByte(Stream& s);
+  // Passes over the blank and comment lines at the reading point of s's block.
+  void skipQuietLines(Stream& s);
   // A byte $FF reads as the end of input: the parser that took it stopped there.
   void handedOutFF();
   void warnLostRest();

@@ -128,4 +128,62 @@ TEST(ReaderLines, BlockEndsAnywhereGiveTheSameLines) {
   for (std::size_t chunk : kChunks) EXPECT_EQ(readLines(text, chunk), expected) << chunk;
 }
 
+// Every delivered line with where it stands, then the messages.
+std::string deliverLines(const std::string& text, std::size_t chunk) {
+  ChunkedFiles files(text, chunk);
+  sonabrix::Options opt;
+  opt.locations = true;
+  sonabrix::StringSink sink;
+  std::string got;
+  {
+    sonabrix::Diag diag(opt, sink);
+    Reader r(files, diag);
+    EXPECT_TRUE(r.open("song.mml"));
+    for (r.ReadNextLine(); !r.AtEOF(); r.ReadNextLine()) {
+      const sonabrix::SourcePoint at = r.point(true);
+      got += std::to_string(at.line) + ":" + std::to_string(at.column) + " [";
+      got.append(r.line(), static_cast<std::size_t>(r.InputBufferNRead));
+      got += "]\n";
+    }
+    const sonabrix::SourcePoint end = r.point(true);
+    got += "end " + std::to_string(end.line) + "\n";
+  }
+  return got + sink.text;
+}
+
+TEST(ReaderLines, SkippedLinesAreTheSameWhereverBlocksEnd) {
+  // Blank and comment lines of every shape between lines that are delivered:
+  // white space of every kind (bytes $80 and up count as white space), 0
+  // bytes, carriage returns, and lines near and past 255 characters whose
+  // rest is read as a line of its own.
+  const std::string pieces[] = {"",
+                                " ",
+                                "\t \t",
+                                "\r",
+                                "; note",
+                                "   ;indented",
+                                std::string("\0tail", 5),
+                                std::string(" \0x", 3),
+                                "\x80\xff\xa0",
+                                "\xff;x",
+                                "c d e",
+                                " label:",
+                                ";" + std::string(253, 'x'),
+                                ";" + std::string(254, 'x'),
+                                ";" + std::string(300, 'x') + " c d",
+                                std::string(254, ' '),
+                                std::string(260, ' ') + "c",
+                                std::string(300, ' ')};
+  std::mt19937 rng(11);
+  std::string text;
+  while (text.size() < 60000) {
+    text += pieces[rng() % std::size(pieces)];
+    text += rng() % 4 == 0 ? "\r\n" : "\n";
+  }
+  text += "; no line feed at the end";
+  // One byte per read never holds a whole line: every line is copied and judged.
+  const std::string expected = deliverLines(text, 1);
+  for (std::size_t chunk : kChunks) EXPECT_EQ(deliverLines(text, chunk), expected) << chunk;
+}
+
 }  // namespace

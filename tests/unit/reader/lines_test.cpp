@@ -242,6 +242,16 @@ TEST_F(ReaderTest, IncludeNamesTheFileBeingRead) {
   EXPECT_EQ("song.mml", r.inputName());
 }
 
+TEST_F(ReaderTest, IncludeAmongSkippedLinesKeepsEachFilesLineNumbers) {
+  fs.inputs["song.mml"] = "; a\n\n  .INCLUDE \"inc\"\n;\r\n\t\nA\n";
+  fs.inputs["inc"] = "\n; i\nI\n ; j\n";
+  ASSERT_TRUE(r.open("song.mml"));
+  Lines seen;
+  for (r.ReadNextLine(); !r.AtEOF(); r.ReadNextLine())
+    seen.push_back(current() + "@" + r.inputName() + ":" + std::to_string(r.point().line));
+  EXPECT_EQ((Lines{"I@inc:3", "A@song.mml:6"}), seen);
+}
+
 TEST_F(ReaderTest, FifteenNestedIncludesWorkTheSixteenthIsRefused) {
   // f0 (the source) includes f1, which includes f2, ... up to f16.
   for (int k = 0; k <= 16; ++k) {
