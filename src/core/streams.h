@@ -141,7 +141,8 @@ class StreamRecord {
     const StreamEvent& operator[](std::size_t i) const { return blocks_[i >> kShift][i & kMask]; }
     const StreamEvent& back() const { return (*this)[size_ - 1]; }
     void push_back(const StreamEvent& e) {
-      if ((size_ & kMask) == 0) blocks_.push_back(std::make_unique_for_overwrite<StreamEvent[]>(kMask + 1));
+      if ((size_ & kMask) == 0)
+        blocks_.push_back(std::make_unique_for_overwrite<StreamEvent[]>(kMask + 1));
       blocks_.back()[size_++ & kMask] = e;
     }
 

@@ -98,7 +98,7 @@ class Walker {
   const instruments::Perc* drums_;
   Findings& findings_;
   std::vector<bool> entered_;
-  std::map<std::pair<int, int>, int> channel_;   // (track, channel): its stream
+  std::map<std::pair<int, int>, int> channel_;  // (track, channel): its stream
   // Names view the record's text, which outlives the walker.
   std::unordered_map<std::string_view, int> starts_;  // label: the stream it opens
   // Only the places some jump goes to are followed by name: a jump back to one is a loop.
@@ -136,8 +136,7 @@ Walker::Walker(const StreamRecord& record, const instruments::Perc* drums, Findi
     if (!jumped.count(name)) continue;
     int& visit = placeVisit_[static_cast<std::size_t>(l.place)];
     if (visit < 0) visit = targets_++;
-    labels_.try_emplace(name,
-                        Target{places[static_cast<std::size_t>(l.place)], visit});
+    labels_.try_emplace(name, Target{places[static_cast<std::size_t>(l.place)], visit});
   }
   visits_.resize(static_cast<std::size_t>(targets_) + streams_.size());
 }
