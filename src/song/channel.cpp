@@ -74,7 +74,8 @@ void endChannel(Builder& b) {
 // stream: the owner of what is written, which each macro line changes.
 void ProcessDataLines(Builder& b, std::optional<Emitter::Scope>& stream) {
   reader::Reader& r = b.reader;
-  Location last;  // the block's last line, which its end bytes belong to
+  Location last;         // the block's last line, which its end bytes belong to
+  int lastOpening = -1;  // the reader's opening of the file last.file names
   const Location* endOrigin = nullptr;
   while (reader::isDirective(r) == reader::kDataLine) {
     if (isLabelLine(r)) {
@@ -93,7 +94,13 @@ void ProcessDataLines(Builder& b, std::optional<Emitter::Scope>& stream) {
     } else {
       b.mml();
     }
-    r.location(last, true);
+    // Every data line may be the last: its name is copied only when the file changed.
+    if (const SourcePoint at = r.point(true); at.line > 0) {
+      if (at.opening != lastOpening) last.file.assign(at.file);
+      lastOpening = at.opening;
+      last.line = at.line;
+      last.column = at.column;
+    }
     endOrigin = &last;
     r.ReadNextLine();
   }
