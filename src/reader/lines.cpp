@@ -2,6 +2,7 @@
 
 #include <strings.h>
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 
@@ -9,7 +10,16 @@ namespace sonabrix::reader {
 
 namespace {
 constexpr std::size_t kBlock = 1 << 16;
-}
+
+// The bytes that may stand before the comment of a line passed over: white
+// space as isWS reads it (the bytes $80 to $FF are negative), not the line feed.
+constexpr std::array<bool, 256> kLeadingBlank = [] {
+  std::array<bool, 256> blank{};
+  for (int b = 0; b < 256; ++b)
+    blank[static_cast<std::size_t>(b)] = b != '\n' && isWS(b < 128 ? b : b - 256);
+  return blank;
+}();
+}  // namespace
 
 int skipWS(const char* text) {
   int n = 0;
@@ -157,24 +167,31 @@ int Reader::ReadALine() {
 // other line is copied and judged as before.
 void Reader::skipQuietLines(Stream& s) {
   if (s.cutLine) return;  // the rest of a long physical line is a line of its own
-  while (s.pos < s.len) {
-    const char* from = s.buf.get() + s.pos;
-    const std::size_t room = std::min(s.len - s.pos, static_cast<std::size_t>(kLineMax));
+  // Locals, written back once: a block may hold thousands of such lines.
+  const char* const buf = s.buf.get();
+  const std::size_t len = s.len;
+  std::size_t pos = s.pos;
+  std::int64_t skipped = 0;
+  while (pos < len) {
+    const char* from = buf + pos;
+    const std::size_t room = std::min(len - pos, static_cast<std::size_t>(kLineMax));
     std::size_t k = 0;
-    // NOLINTNEXTLINE(bugprone-signed-char-misuse)
-    while (k < room && from[k] != '\n' && isWS(static_cast<signed char>(from[k]))) ++k;
-    if (k == room) return;
+    while (k < room && kLeadingBlank[static_cast<unsigned char>(from[k])]) ++k;
+    if (k == room) break;
     if (from[k] != '\n') {
-      if (from[k] != ';' && from[k] != 0) return;
+      if (from[k] != ';' && from[k] != 0) break;
       const void* lf = std::memchr(from + k, '\n', room - k);
-      if (!lf) return;
+      if (!lf) break;
       k = static_cast<std::size_t>(static_cast<const char*>(lf) - from);
     }
-    s.pos += k + 1;
-    ++s.lineNo;
-    s.colOffset = 0;
-    s.longWarned = false;
+    pos += k + 1;
+    ++skipped;
   }
+  if (skipped == 0) return;
+  s.pos = pos;
+  s.lineNo += skipped;
+  s.colOffset = 0;
+  s.longWarned = false;
 }
 
 void Reader::ReadNextLine() {

@@ -18,7 +18,7 @@
 namespace sonabrix::reader {
 
 // Character classes; each gives 0 when false.
-inline int isWS(int c) { return (c != 0 && c <= 32) ? 1 : 0; }
+constexpr int isWS(int c) { return (c != 0 && c <= 32) ? 1 : 0; }
 inline int isDigit(int c) { return (c >= '0' && c <= '9') ? c : 0; }
 inline int isNameChar(int c) {
   return ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_')
