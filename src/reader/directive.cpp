@@ -25,6 +25,8 @@ int isPercussion(const Reader& r) { return startsWith(r, ".PERC", 5); }
 
 int isDirective(const Reader& r) {
   if (r.AtEOF()) return kEndOfInput;
+  // Nearly every line is a data line: without a point first it is one.
+  if (r.line()[skipWS(r.line())] != '.') return kDataLine;
   if (isTrack(r)) return kTrack;
   if (isSubTrack(r)) return kSubTrack;
   if (isChannel(r)) return kChannel;
