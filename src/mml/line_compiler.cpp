@@ -26,7 +26,7 @@ constexpr NoteBytes kNotes[7] = {
 const char* rest(const reader::Reader& r) { return r.line() + r.InputBufferPosition; }
 
 void traceChar(LineCompiler& lc, const char* fmt, int c) {
-  if (lc.msg.verbose()) lc.msg.print(fmt, c, c);
+  if (lc.verbose) lc.msg.print(fmt, c, c);
 }
 
 void compileNote(LineCompiler& lc) {
@@ -34,7 +34,7 @@ void compileNote(LineCompiler& lc) {
   int note = GetNote(lc);
   int ticks = GetLength(lc);
   if (ticks == 0) lc.msg.warning("Invalid Length?\n");
-  if (lc.msg.verbose()) {
+  if (lc.verbose) {
     lc.msg.print("Note %.2x, Ticks %d\n", note, ticks);
     lc.msg.print("bufer[%s] @ %d of %d\n", rest(r), r.InputBufferPosition, r.InputBufferNRead);
     lc.msg.print("Note Length: %d\n", ticks);
@@ -151,7 +151,7 @@ int GetNote(LineCompiler& lc) {
 int GetLength(LineCompiler& lc) {
   reader::Reader& r = lc.reader;
   int c = r.NextInputChar();
-  if (lc.msg.verbose()) lc.msg.print("Length (%c)[%s]\n", c, rest(r));
+  if (lc.verbose) lc.msg.print("Length (%c)[%s]\n", c, rest(r));
   const song::Channel& channel = lc.channel();
   int base;
   r.ReplaceInputChar(c);
@@ -171,7 +171,7 @@ int GetLength(LineCompiler& lc) {
     c = r.NextInputChar();
   }
   r.ReplaceInputChar(c);
-  if (lc.msg.verbose()) {
+  if (lc.verbose) {
     lc.msg.print("Length (%c)[%s]\n", c, rest(r));
     lc.msg.print("Ticks: %d\n", ticks);
   }
@@ -191,7 +191,7 @@ void LineCompiler::ProcessMMLLine() {
   while (c != 0 && c != -1) {
     while (c != -1 && reader::isWS(c)) c = r.NextInputChar();
     r.markCommand();
-    if (msg.verbose()) {
+    if (verbose) {
       msg.print("At (%c)[%s]\n", c, rest(r));
       msg.print("*mmlChar = %c (%d)\n", c, c);
     }
@@ -254,7 +254,7 @@ void LineCompiler::ProcessMMLLine() {
         break;
     }
     c = r.NextInputChar();
-    if (msg.verbose()) {
+    if (verbose) {
       msg.print("buffer[%s] @ %d of %d\n", rest(r), r.InputBufferPosition, r.InputBufferNRead);
       traceChar(lc, "-mmlChar = %c (%d)\n", c);
     }

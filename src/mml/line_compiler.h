@@ -23,6 +23,8 @@ struct LineCompiler {
   StreamRecord& streams;
   song::Track& track;
   const song::Macros& macros;
+  // -v, asked once for the line: the compiler looks at it for every character.
+  const bool verbose = msg.verbose();
 
   // Compiles the rest of the current line into the channel.
   void ProcessMMLLine();
