@@ -186,13 +186,15 @@ ChannelLength Walker::walk(int start) {
     entered_[static_cast<std::size_t>(stream)] = true;
     pass(targets_ + stream, ticks, v);
   };
+  long steps = steps_;  // a local in the loop, kept for the next walk at the end
   auto finished = [&](bool known) {
+    steps_ = steps;
     result.known = known || !counting;
     result.ticks = ticks;
     return result;
   };
   enter(start);
-  for (; steps_ < kMaxSteps; ++steps_) {
+  for (; steps < kMaxSteps; ++steps) {
     const Stream& s = streams_[static_cast<std::size_t>(at.stream)];
     if (at.index >= static_cast<int>(s.count)) {
       // The stream's end bytes: a return (channel 0, macros) or the end command.
