@@ -29,9 +29,9 @@ void traceChar(LineCompiler& lc, const char* fmt, int c) {
   if (lc.verbose) lc.msg.print(fmt, c, c);
 }
 
-void compileNote(LineCompiler& lc) {
+void compileNote(LineCompiler& lc, int letter) {
   reader::Reader& r = lc.reader;
-  int note = GetNote(lc);
+  int note = GetNote(lc, letter);
   int ticks = GetLength(lc);
   if (ticks == 0) lc.msg.warning("Invalid Length?\n");
   if (lc.verbose) {
@@ -136,9 +136,9 @@ void simple(LineCompiler& lc, const char* trace, int byte) {
 
 }  // namespace
 
-int GetNote(LineCompiler& lc) {
+int GetNote(LineCompiler& lc, int letter) {
   reader::Reader& r = lc.reader;
-  int letter = reader::toUpper(r.NextInputChar());
+  letter = reader::toUpper(letter);
   if (letter < 'A' || letter > 'G') letter = 'C';  // callers hand over a note letter
   const NoteBytes& bytes = kNotes[letter - 'A'];
   int c = r.NextInputChar();
@@ -154,17 +154,19 @@ int GetLength(LineCompiler& lc) {
   if (lc.verbose) lc.msg.print("Length (%c)[%s]\n", c, rest(r));
   const song::Channel& channel = lc.channel();
   int base;
-  r.ReplaceInputChar(c);
   if (reader::isDigit(c)) {
-    int n = r.GetIntValue();
+    int n = r.GetNumber(c);
     // A length of 0 lasts 0 ticks; it is reported by the caller.
     base = n == 0 ? 0 : channel.wholeNoteTicks / n;
+    c = r.NextInputChar();
   } else {
     base = channel.defaultLength;
+    // c is where the dots start. A 0 or a -1 cannot be given back: the
+    // character after it is where they start.
+    if (c == 0 || c == -1) c = r.NextInputChar();
   }
   int ticks = base;
   int step = base;
-  c = r.NextInputChar();
   while (c == '.') {
     step /= 2;
     ticks += step;
@@ -206,10 +208,7 @@ void LineCompiler::ProcessMMLLine() {
       case 'D':
       case 'E':
       case 'F':
-      case 'G':
-        r.ReplaceInputChar(c);
-        compileNote(lc);
-        break;
+      case 'G': compileNote(lc, c); break;
       case 'R': compileRest(lc); break;
       case 'L': {
         int ticks = GetLength(lc);

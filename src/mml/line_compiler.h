@@ -40,8 +40,8 @@ struct LineCompiler {
   void choose(Choice kind, int number) { streams.select(kind, number, reader.point()); }
 };
 
-// A note letter and its accidental: the note byte (low nibble 0).
-int GetNote(LineCompiler& lc);
+// A note letter (just handed out) and its accidental: the note byte (low nibble 0).
+int GetNote(LineCompiler& lc, int letter);
 // An optional length number and dots: the duration in ticks.
 int GetLength(LineCompiler& lc);
 // The channel's default length, which its track's channel 0 shares.

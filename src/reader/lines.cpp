@@ -286,6 +286,19 @@ void Reader::dumpLine() {
   msg_.raw("]\n");
 }
 
+long long Reader::ReadDigits(int c) {
+  // The magnitude saturates just past the int range, so that both limits are exact.
+  const long long cap = static_cast<long long>(INT_MAX) + 1;
+  long long value = 0;
+  while (isDigit(c)) {
+    value = value * 10 + (c - '0');
+    if (value > cap) value = cap;
+    c = NextInputChar();
+  }
+  ReplaceInputChar(c);
+  return value;
+}
+
 int Reader::GetIntValue() {
   int c = NextInputChar();
   // -1 counts as white space, but it is the end of input (or a 0xFF byte): it stops the skip.
@@ -297,19 +310,15 @@ int Reader::GetIntValue() {
   } else if (c == '+') {
     c = NextInputChar();
   }
-  // The magnitude saturates just past the int range, so that both limits are exact.
-  long long value = 0;
-  const long long cap = static_cast<long long>(INT_MAX) + 1;
-  while (isDigit(c)) {
-    value = value * 10 + (c - '0');
-    if (value > cap) value = cap;
-    c = NextInputChar();
-  }
-  ReplaceInputChar(c);
+  long long value = ReadDigits(c);
   if (negative) value = -value;
   if (value > INT_MAX) value = INT_MAX;
   if (value < INT_MIN) value = INT_MIN;
   return static_cast<int>(value);
+}
+
+int Reader::GetNumber(int digit) {
+  return static_cast<int>(std::min<long long>(ReadDigits(digit), INT_MAX));
 }
 
 bool Reader::location(Location& out, bool wholeLine) const {

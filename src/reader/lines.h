@@ -83,6 +83,9 @@ class Reader final : public LocationSource {
   int BufferEmpty() const { return InputBufferPosition >= InputBufferNRead ? 1 : 0; }
   void dumpLine();
   int GetIntValue();
+  // The number that starts with digit, a digit just handed out: the same
+  // value as GetIntValue gives once it has read that digit.
+  int GetNumber(int digit);
 
   // The current line as C text (it ends at its first 0 byte).
   const char* line() const { return InputBuffer; }
@@ -153,6 +156,9 @@ class Reader final : public LocationSource {
   void handedOutFF();
   void warnLostRest();
   void swapFile(const char* text);
+  // The digits from c on: their magnitude, saturating just past the int
+  // range; the character after them is given back.
+  long long ReadDigits(int c);
   int restoreFile();
 
   FileSystem& fs_;
