@@ -11,21 +11,32 @@ std::uint64_t Word(const char* p) {
   std::memcpy(&w, p, sizeof w);
   return w;
 }
+std::uint32_t Half(const char* p) {
+  std::uint32_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
 }  // namespace
 
 // Eight bytes at a time, each mixed in by a multiply, then the high bits
 // folded down: labels are often a dozen characters or more, and the byte-wise
-// loop took longer than the rest of the lookup.
+// loop took longer than the rest of the lookup. The last word of a name of 8
+// or more overlaps the one before it, and a shorter name is read as two
+// halves that may overlap: no byte-wise tail. The length goes in first, so
+// overlaps cannot make two names agree by themselves.
 std::uint32_t NameTable::Hash(std::string_view name) {
   constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15u;
-  std::uint64_t h = name.size() * kMul;
   const char* p = name.data();
-  std::size_t n = name.size();
-  for (; n >= 8; p += 8, n -= 8) h = (h ^ Word(p)) * kMul;
-  if (n > 0) {
-    std::uint64_t tail = 0;
-    std::memcpy(&tail, p, n);
-    h = (h ^ tail) * kMul;
+  const std::size_t n = name.size();
+  std::uint64_t h = (n + 1) * kMul;
+  if (n >= 8) {
+    for (std::size_t k = 0; k + 8 < n; k += 8) h = (h ^ Word(p + k)) * kMul;
+    h = (h ^ Word(p + n - 8)) * kMul;
+  } else if (n >= 4) {
+    h = (h ^ (Half(p) | std::uint64_t{Half(p + n - 4)} << 32)) * kMul;
+  } else if (n > 0) {
+    const auto c = [&](std::size_t k) { return std::uint64_t{static_cast<unsigned char>(p[k])}; };
+    h = (h ^ (c(0) | c(n / 2) << 8 | c(n - 1) << 16)) * kMul;
   }
   h ^= h >> 29;
   h *= kMul;

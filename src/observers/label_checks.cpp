@@ -1,13 +1,28 @@
 #include "observers/label_checks.h"
 
+#include <array>
+
 namespace sonabrix::observers {
 
+namespace {
+// What each byte may be in an assembler name: a table, since every label's
+// first definition is checked, character by character.
+enum : unsigned char { kOther, kDigit, kLetter };
+constexpr auto kNameChars = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = '0'; c <= '9'; ++c) t[c] = kDigit;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = kLetter;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = kLetter;
+  t['_'] = kLetter;
+  return t;
+}();
+unsigned char NameChar(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
+}  // namespace
+
 bool IsAssemblerName(std::string_view name) {
-  if (name.empty()) return false;
-  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  if (!letter(name[0])) return false;
+  if (name.empty() || NameChar(name[0]) != kLetter) return false;
   for (char c : name)
-    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+    if (NameChar(c) == kOther) return false;
   return true;
 }
 
@@ -20,18 +35,23 @@ std::uint32_t LabelChecks::number(const Item& item) {
 }
 
 SourcePoint LabelChecks::source(const Item& item, bool wholeLine) const {
-  if (item.origin) return {item.origin->file, item.origin->line, item.origin->column};
+  // An origin is no opening of the reader's (-1): its file is told by name.
+  if (item.origin) return {item.origin->file, item.origin->line, item.origin->column, -1};
   return where_.point(wholeLine);
 }
 
-std::uint32_t LabelChecks::fileNumber(std::string_view file) {
-  // Labels come in runs from one file: the last name is nearly always the one.
-  if (files_.empty() || files_.back() != file) files_.emplace_back(file);
+std::uint32_t LabelChecks::fileNumber(const SourcePoint& at) {
+  // Labels come in runs from one file: the reader's opening of it tells the
+  // run without comparing names, and else the last name is nearly always the one.
+  if (files_.empty() || at.opening < 0 || at.opening != fileOpening_) {
+    if (files_.empty() || files_.back() != at.file) files_.emplace_back(at.file);
+    fileOpening_ = at.opening;
+  }
   return static_cast<std::uint32_t>(files_.size() - 1);
 }
 
 LabelChecks::Place LabelChecks::keep(const SourcePoint& at) {
-  const std::uint32_t f = fileNumber(at.file);
+  const std::uint32_t f = fileNumber(at);
   if (at.line >= 0 && at.line <= UINT32_MAX && at.column >= 0 && at.column <= UINT32_MAX)
     return {f, static_cast<std::uint32_t>(at.line), static_cast<std::uint32_t>(at.column)};
   far_.push_back({files_.back(), at.line, at.column});
@@ -39,7 +59,7 @@ LabelChecks::Place LabelChecks::keep(const SourcePoint& at) {
 }
 
 void LabelChecks::keepFirst(Label& label, const SourcePoint& at) {
-  const std::uint32_t f = fileNumber(at.file);
+  const std::uint32_t f = fileNumber(at);
   if (f < kFarFile && at.column == 1 && at.line >= 0 && at.line <= UINT32_MAX) {
     label.file = static_cast<std::uint16_t>(f);
     label.line = static_cast<std::uint32_t>(at.line);
