@@ -58,6 +58,7 @@ TEST(LabelChecks, NamesUnderAPrefixAndFarLocations) {
   // Enough runs of locations in two files that the last first definition's
   // file number does not fit in 16 bits.
   std::vector<Location> runs;
+  runs.reserve(70000);
   for (int k = 0; k < 70000; ++k) runs.push_back({k % 2 ? "x.mml" : "y.mml", k + 1, 1});
   for (int k = 0; k < 70000; ++k)
     c.add(ItemKind::Label, "tune_n" + std::to_string(k), runs[static_cast<std::size_t>(k)]);
