@@ -21,8 +21,7 @@ void StreamRecord::addRare(Step step, const SourcePoint& at, int value, int tick
                            std::string_view name) {
   Stream& stream = streams_.back();
   if (step == Step::Label) {
-    labels_.push_back({static_cast<std::uint32_t>(labelText_.size()), 0});
-    labelText_.append(name);
+    labels_.push_back({names_.find(name), 0});
     // Labels with nothing between them are one place.
     if (stream.count > 0 && events_.back().step == Step::Label) {
       labels_.back().place = events_.back().value;
@@ -31,12 +30,7 @@ void StreamRecord::addRare(Step step, const SourcePoint& at, int value, int tick
     value = labels_.back().place = static_cast<int>(labelPlaces_++);
   }
   StreamEvent e{step, value, ticks, order_++, -1, fileIndex(at), at.line, at.column};
-  if (step == Step::Call || step == Step::Jump) {
-    e.name = static_cast<int>(names_.size());
-    names_.emplace_back(static_cast<std::uint32_t>(nameText_.size()),
-                        static_cast<std::uint32_t>(name.size()));
-    nameText_.append(name);
-  }
+  if (step == Step::Call || step == Step::Jump) e.name = static_cast<int>(names_.find(name));
   if (IsMark(step)) stream.marks.push_back(static_cast<std::uint32_t>(stream.count));
   events_.push_back(e);
   ++stream.count;
@@ -44,8 +38,7 @@ void StreamRecord::addRare(Step step, const SourcePoint& at, int value, int tick
 
 std::string_view StreamRecord::name(const StreamEvent& e) const {
   if (e.name < 0) return {};
-  const auto [offset, length] = names_[static_cast<std::size_t>(e.name)];
-  return std::string_view(nameText_).substr(offset, length);
+  return names_.name(static_cast<std::uint32_t>(e.name));
 }
 
 Location StreamRecord::where(const StreamEvent& e) const {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/diag.h"
+#include "core/names.h"
 
 namespace sonabrix {
 
@@ -37,7 +38,7 @@ struct StreamEvent {
   int value;
   int ticks;
   int order;  // place among everything recorded in the file
-  int name;   // calls and jumps: the name's place in StreamRecord's names, else -1
+  int name;   // calls and jumps: the name's number in the file's NameTable, else -1
   int file;   // where the command stands: StreamRecord::files(), line, column
   std::int64_t line;
   std::int64_t column;
@@ -76,6 +77,9 @@ struct Selection {
 
 class StreamRecord {
  public:
+  // Names of labels, calls and jumps go to names, which the file's label checks share.
+  explicit StreamRecord(NameTable& names) : names_(names) {}
+
   // Opens a stream; an open one is closed first.
   void begin(std::string label, int track, int channel, bool returns);
   // The stream's end bytes were written.
@@ -101,22 +105,17 @@ class StreamRecord {
   const StreamEvent& event(const Stream& s, std::size_t i) const { return events_[s.first + i]; }
   const std::vector<Selection>& selections() const { return selections_; }
   std::string_view name(const StreamEvent& e) const;
+  const NameTable& names() const { return names_; }
   Location where(const StreamEvent& e) const;
   Location where(const Selection& s) const;
 
   // Label lines, in the order of the source. Labels with nothing between them
   // name one place: the Label event whose value is `place`.
   struct LabelName {
-    std::uint32_t offset;  // of the name in the record's text; it ends where the next begins
+    std::uint32_t name;  // its number in names()
     int place;
   };
   const std::vector<LabelName>& labels() const { return labels_; }
-  // The name of one of labels().
-  std::string_view labelName(const LabelName& l) const {
-    const auto k = static_cast<std::size_t>(&l - labels_.data());
-    const std::size_t end = k + 1 < labels_.size() ? labels_[k + 1].offset : labelText_.size();
-    return std::string_view(labelText_).substr(l.offset, end - l.offset);
-  }
   int labelPlaces() const { return static_cast<int>(labelPlaces_); }
 
  private:
@@ -155,11 +154,7 @@ class StreamRecord {
   std::vector<Selection> selections_;
   std::vector<std::string> files_;
   int fileOpening_ = -1;  // the reader's opening of files_.back()
-  // The names of calls and jumps, in one text: each is (offset, length) in it.
-  std::string nameText_;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> names_;
-  // A song may hold a label on every line: their names share one text.
-  std::string labelText_;
+  NameTable& names_;
   std::vector<LabelName> labels_;
   std::size_t labelPlaces_ = 0;
   bool open_ = false;

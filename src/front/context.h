@@ -7,6 +7,7 @@
 #include "core/diag.h"
 #include "core/emitter.h"
 #include "core/files.h"
+#include "core/names.h"
 #include "core/options.h"
 #include "core/streams.h"
 #include "instruments/model.h"
@@ -46,7 +47,9 @@ struct FileContext {
   Emitter out;
   song::Song song;
   instruments::Instruments inst;
-  StreamRecord streams;
+  // The label names, shared by the stream record and the label checks.
+  NameTable names;
+  StreamRecord streams{names};
 };
 
 }  // namespace sonabrix::front

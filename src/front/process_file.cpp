@@ -69,7 +69,7 @@ struct FileRun {
         wavName(BesideFirstPage(first, ".wav")),
         rollName(BesideFirstPage(first, ".svg")),
         vgmName(BesideFirstPage(first, ".vgm")),
-        labels(c.reader) {}
+        labels(c.reader, c.names, c.out.prefix()) {}
 
   FileContext& ctx;
   OutputGuard& guard;

@@ -1,52 +1,111 @@
 #include "observers/label_checks.h"
 
+#include <array>
+
 namespace sonabrix::observers {
 
+namespace {
+// What each byte may be in an assembler name: a table, since every label's
+// first definition is checked, character by character.
+enum : unsigned char { kOther, kDigit, kLetter };
+constexpr auto kNameChars = [] {
+  std::array<unsigned char, 256> t{};
+  for (int c = '0'; c <= '9'; ++c) t[c] = kDigit;
+  for (int c = 'a'; c <= 'z'; ++c) t[c] = kLetter;
+  for (int c = 'A'; c <= 'Z'; ++c) t[c] = kLetter;
+  t['_'] = kLetter;
+  return t;
+}();
+unsigned char NameChar(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
+}  // namespace
+
 bool IsAssemblerName(std::string_view name) {
-  if (name.empty()) return false;
-  auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_'; };
-  if (!letter(name[0])) return false;
+  if (name.empty() || NameChar(name[0]) != kLetter) return false;
   for (char c : name)
-    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+    if (NameChar(c) == kOther) return false;
   return true;
 }
 
-LabelTable::Place LabelChecks::locate(const Item& item, bool wholeLine) {
-  if (item.origin) return table_.keep(item.origin->file, item.origin->line, item.origin->column);
-  const SourcePoint at = where_.point(wholeLine);
-  return table_.keep(at.file, at.line, at.column);
+std::uint32_t LabelChecks::number(const Item& item) {
+  // Every label and reference the emitter writes begins with the prefix; the
+  // table keeps names as the source writes them, as the stream record does.
+  const std::uint32_t n = names_.find(item.name.substr(prefix_.size()));
+  if (n >= labels_.size()) labels_.resize(names_.size(), Label{0, 0, 0, false});
+  return n;
+}
+
+SourcePoint LabelChecks::source(const Item& item, bool wholeLine) const {
+  // An origin is no opening of the reader's (-1): its file is told by name.
+  if (item.origin) return {item.origin->file, item.origin->line, item.origin->column, -1};
+  return where_.point(wholeLine);
+}
+
+std::uint32_t LabelChecks::fileNumber(const SourcePoint& at) {
+  // Labels come in runs from one file: the reader's opening of it tells the
+  // run without comparing names, and else the last name is nearly always the one.
+  if (files_.empty() || at.opening < 0 || at.opening != fileOpening_) {
+    if (files_.empty() || files_.back() != at.file) files_.emplace_back(at.file);
+    fileOpening_ = at.opening;
+  }
+  return static_cast<std::uint32_t>(files_.size() - 1);
+}
+
+LabelChecks::Place LabelChecks::keep(const SourcePoint& at) {
+  const std::uint32_t f = fileNumber(at);
+  if (at.line >= 0 && at.line <= UINT32_MAX && at.column >= 0 && at.column <= UINT32_MAX)
+    return {f, static_cast<std::uint32_t>(at.line), static_cast<std::uint32_t>(at.column)};
+  far_.push_back({files_.back(), at.line, at.column});
+  return {kFar, static_cast<std::uint32_t>(far_.size() - 1), 0};
+}
+
+void LabelChecks::keepFirst(Label& label, const SourcePoint& at) {
+  const std::uint32_t f = fileNumber(at);
+  if (f < kFarFile && at.column == 1 && at.line >= 0 && at.line <= UINT32_MAX) {
+    label.file = static_cast<std::uint16_t>(f);
+    label.line = static_cast<std::uint32_t>(at.line);
+    return;
+  }
+  far_.push_back({files_.back(), at.line, at.column});
+  label.file = kFarFile;
+  label.line = static_cast<std::uint32_t>(far_.size() - 1);
+}
+
+LabelChecks::Place LabelChecks::first(const Label& label) const {
+  if (label.file == kFarFile) return {kFar, label.line, 0};
+  return {label.file, label.line, 1};
+}
+
+Location LabelChecks::location(const Place& p) const {
+  if (p.file == kFar) return far_[p.line];
+  return {files_[p.file], p.line, p.column};
 }
 
 void LabelChecks::item(const Item& item, const Owner&) {
-  bool added = false;
   switch (item.kind) {
     case ItemKind::Label:
     case ItemKind::Equate: {
-      LabelTable::Entry& e = table_.find(item.name, added);
-      if (e.definitions == 0) {
-        e.definitions = 1;
-        e.first = locate(item, true);
-        if (!IsAssemblerName(item.name)) invalid_.push_back({table_.number(e), e.first});
-      } else if (e.definitions == 1) {
-        e.definitions = 2;
+      const std::uint32_t n = number(item);
+      Label& label = labels_[n];
+      if (label.definitions == 0) {
+        label.definitions = 1;
+        keepFirst(label, source(item, true));
+        if (!IsAssemblerName(item.name)) invalid_.push_back(n);
+      } else if (label.definitions == 1) {
+        label.definitions = 2;
         // A name the compiler writes of its own accord collides with the
         // user's label: point at the user's line.
-        const std::uint32_t number = table_.number(e);
-        const LabelTable::Place first = e.first;
-        LabelTable::Place at = locate(item, true);
-        if (table_.location(at).line == 0) at = first;
-        duplicates_.push_back({number, at});
+        const SourcePoint at = source(item, true);
+        duplicates_.push_back({n, at.line == 0 ? first(label) : keep(at)});
       }
       break;
     }
     case ItemKind::RefLow:
     case ItemKind::RefHigh:
     case ItemKind::Word: {
-      LabelTable::Entry& e = table_.find(item.name, added);
-      if (!e.referenced) {
-        e.referenced = true;
-        const std::uint32_t number = table_.number(e);
-        references_.push_back({number, locate(item, false)});
+      const std::uint32_t n = number(item);
+      if (!labels_[n].referenced) {
+        labels_[n].referenced = true;
+        references_.push_back({n, keep(source(item, false))});
       }
       break;
     }
@@ -66,20 +125,21 @@ struct Message {
 }  // namespace
 
 void LabelChecks::report(Diag& diag) const {
-  auto message = [&](const Finding& f) {
-    return Message{std::string(table_.name(table_.entry(f.entry))), table_.location(f.at)};
+  // Messages name labels as the pages write them: with the prefix.
+  auto message = [&](std::uint32_t name, const Place& at) {
+    return Message{prefix_ + std::string(names_.name(name)), location(at)};
   };
   for (const Finding& f : duplicates_) {
-    const Message m = message(f);
+    const Message m = message(f.name, f.at);
     diag.warningAt(m.where(), "Warning: Label [%s] Defined More Than Once\n", m.name.c_str());
   }
   for (const Finding& f : references_) {
-    if (table_.entry(f.entry).definitions > 0) continue;
-    const Message m = message(f);
+    if (labels_[f.name].definitions > 0) continue;
+    const Message m = message(f.name, f.at);
     diag.warningAt(m.where(), "Warning: Reference To Undefined Label [%s]\n", m.name.c_str());
   }
-  for (const Finding& f : invalid_) {
-    const Message m = message(f);
+  for (std::uint32_t name : invalid_) {
+    const Message m = message(name, first(labels_[name]));
     diag.warningAt(m.where(), "Warning: Label [%s] Is Not A Valid Assembler Name\n",
                    m.name.c_str());
   }

@@ -4,19 +4,24 @@
 // caused it instead of leaving it to the assembler.
 #pragma once
 
+#include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/diag.h"
 #include "core/emitter.h"
-#include "observers/label_table.h"
+#include "core/names.h"
 #include "reader/lines.h"
 
 namespace sonabrix::observers {
 
 class LabelChecks final : public ItemObserver {
  public:
-  explicit LabelChecks(const reader::Reader& where) : where_(where) {}
+  // names: the file's label names, shared with its stream record; prefix:
+  // what the emitter puts before every label (Emitter::prefix()).
+  LabelChecks(const reader::Reader& where, NameTable& names, std::string_view prefix)
+      : where_(where), names_(names), prefix_(prefix) {}
   void item(const Item& item, const Owner& owner) override;
   // Labels and what refers to them; never bytes or text.
   ItemKinds wants() const override {
@@ -27,18 +32,55 @@ class LabelChecks final : public ItemObserver {
   void report(Diag& diag) const;
 
  private:
+  // A location kept in 12 bytes: a file by its number in files_, a line and
+  // a column. One that does not fit stands whole in far_, and line gives its
+  // place there.
+  struct Place {
+    std::uint32_t file = 0;  // kFar for a location in far_
+    std::uint32_t line = 0;
+    std::uint32_t column = 0;
+  };
+  static constexpr std::uint32_t kFar = UINT32_MAX;
+
+  // What is known of a name, by its number: 8 bytes, since a song may hold
+  // a label on every line. Its first definition is a whole-line location
+  // (column 1), so a line and a file's number are enough; one that does not
+  // fit (a far line, another column, a file past 16 bits) stands in far_.
+  struct Label {
+    std::uint32_t line;        // of the first definition; its place in far_ for kFarFile
+    std::uint16_t file;        // the first definition's file in files_, or kFarFile
+    std::uint8_t definitions;  // 0, 1, or 2 for more than once
+    bool referenced;
+  };
+  static_assert(sizeof(Label) == 8);
+  static constexpr std::uint16_t kFarFile = UINT16_MAX;
+
   // A message's name and where it points: kept as numbers until the report.
   struct Finding {
-    std::uint32_t entry;
-    LabelTable::Place at;
+    std::uint32_t name;
+    Place at;
   };
-  LabelTable::Place locate(const Item& item, bool wholeLine);
+
+  // The record of a name of the pages (prefix included).
+  std::uint32_t number(const Item& item);
+  // Where the item comes from: its origin, or the line being read.
+  SourcePoint source(const Item& item, bool wholeLine) const;
+  std::uint32_t fileNumber(const SourcePoint& at);
+  Place keep(const SourcePoint& at);
+  void keepFirst(Label& label, const SourcePoint& at);
+  Place first(const Label& label) const;
+  Location location(const Place& p) const;
 
   const reader::Reader& where_;
-  LabelTable table_;
-  std::vector<Finding> duplicates_;  // in the order of each name's second definition
-  std::vector<Finding> references_;  // in the order of first use
-  std::vector<Finding> invalid_;     // in the order of first definition
+  NameTable& names_;
+  const std::string prefix_;
+  std::vector<Label> labels_;           // by name number
+  std::vector<std::string> files_;      // one for each run of locations in one file
+  int fileOpening_ = -1;                // the reader's opening of files_.back(), or -1
+  std::vector<Location> far_;           // locations that do not fit in place
+  std::vector<Finding> duplicates_;     // in the order of each name's second definition
+  std::vector<Finding> references_;     // in the order of first use
+  std::vector<std::uint32_t> invalid_;  // names, in the order of first definition
 };
 
 // A letter or underscore followed by letters, digits and underscores.

@@ -5,9 +5,7 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 
 namespace sonabrix::observers {
@@ -99,10 +97,10 @@ class Walker {
   Findings& findings_;
   std::vector<bool> entered_;
   std::map<std::pair<int, int>, int> channel_;  // (track, channel): its stream
-  // Names view the record's text, which outlives the walker.
-  std::unordered_map<std::string_view, int> starts_;  // label: the stream it opens
+  // Names by their number in the record's names.
+  std::unordered_map<std::uint32_t, int> starts_;  // label: the stream it opens
   // Only the places some jump goes to are followed by name: a jump back to one is a loop.
-  std::unordered_map<std::string_view, Target> labels_;
+  std::unordered_map<std::uint32_t, Target> labels_;
   std::vector<int> placeVisit_;  // label place: its place in visits_, or -1
   std::vector<Visit> visits_;    // labelled places jumped to, then every stream's start
   int targets_ = 0;              // labelled places among visits_
@@ -116,27 +114,33 @@ Walker::Walker(const StreamRecord& record, const instruments::Perc* drums, Findi
       drums_(drums),
       findings_(findings),
       entered_(streams_.size()) {
-  std::unordered_set<std::string_view> jumped;
+  const NameTable& names = record.names();
+  std::vector<bool> jumped(names.size());  // by name number
+  bool jumps = false;
   std::vector<Place> places(static_cast<std::size_t>(record.labelPlaces()));
   for (std::size_t k = 0; k < streams_.size(); ++k) {
     const Stream& s = streams_[k];
     int n = static_cast<int>(k);
     if (s.channel >= 0) channel_.try_emplace({s.track, s.channel}, n);
-    if (!s.label.empty()) starts_.try_emplace(s.label, n);
+    // A stream whose label is no name in the table is named by no call or jump.
+    if (const std::uint32_t name = names.lookup(s.label); !s.label.empty() && name != names.kNone)
+      starts_.try_emplace(name, n);
     for (std::uint32_t i : s.marks) {
       const StreamEvent& e = record.event(s, i);
-      if (e.step == Step::Jump) jumped.insert(record.name(e));
+      if (e.step == Step::Jump) jumps = jumped[static_cast<std::size_t>(e.name)] = true;
       if (e.step == Step::Label)
         places[static_cast<std::size_t>(e.value)] = {n, static_cast<int>(i)};
     }
   }
   placeVisit_.assign(places.size(), -1);
-  for (const StreamRecord::LabelName& l : record.labels()) {
-    std::string_view name = record.labelName(l);
-    if (!jumped.count(name)) continue;
-    int& visit = placeVisit_[static_cast<std::size_t>(l.place)];
-    if (visit < 0) visit = targets_++;
-    labels_.try_emplace(name, Target{places[static_cast<std::size_t>(l.place)], visit});
+  // A song may hold a label on every line and no jump at all.
+  if (jumps) {
+    for (const StreamRecord::LabelName& l : record.labels()) {
+      if (!jumped[l.name]) continue;
+      int& visit = placeVisit_[static_cast<std::size_t>(l.place)];
+      if (visit < 0) visit = targets_++;
+      labels_.try_emplace(l.name, Target{places[static_cast<std::size_t>(l.place)], visit});
+    }
   }
   visits_.resize(static_cast<std::size_t>(targets_) + streams_.size());
 }
@@ -157,7 +161,7 @@ void Walker::note(const Voice& v, const StreamEvent& e) {
 }
 
 std::optional<Walker::Target> Walker::jumpTarget(const StreamEvent& e) const {
-  const std::string_view name = record_.name(e);
+  const auto name = static_cast<std::uint32_t>(e.name);
   if (auto it = labels_.find(name); it != labels_.end()) return it->second;
   if (auto it = starts_.find(name); it != starts_.end())
     return Target{{it->second, 0}, targets_ + it->second};
@@ -245,7 +249,8 @@ ChannelLength Walker::walk(int start) {
         int target = -1;
         if (e.step == Step::CallChannel0) {
           target = channelStream(s.track, 0);
-        } else if (auto it = starts_.find(record_.name(e)); it != starts_.end()) {
+        } else if (auto it = starts_.find(static_cast<std::uint32_t>(e.name));
+                   it != starts_.end()) {
           target = it->second;
         }
         if (target < 0 || calls.size() >= kMaxCalls) return finished(false);
