@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/options.h"
 
@@ -44,9 +45,34 @@ struct SourcePoint {
   std::string_view file;
   std::int64_t line = 0;
   std::int64_t column = 0;
-  // The reader's number for the opening of the file: a record of many points
-  // keeps a name once for each run of points in one file without comparing it.
-  int opening = 0;
+  // The reader's number for the opening of the file, -1 for a place that is
+  // no opening of the reader's: see FileRuns.
+  int opening = -1;
+};
+
+// The file names of a list of places, each kept once for each run of places
+// in one file: the reader's opening number tells a run without comparing the
+// names; a place with no opening is compared by name.
+class FileRuns {
+ public:
+  // True when at stands in the file of the last place kept, as its opening tells.
+  bool sameOpening(const SourcePoint& at) const {
+    return !names_.empty() && at.opening >= 0 && at.opening == opening_;
+  }
+  // The number of at's file, kept when it is not the last one.
+  int number(const SourcePoint& at) {
+    if (!sameOpening(at)) {
+      if (names_.empty() || names_.back() != at.file) names_.emplace_back(at.file);
+      opening_ = at.opening;
+    }
+    return last();
+  }
+  int last() const { return static_cast<int>(names_.size()) - 1; }
+  const std::string& operator[](std::size_t k) const { return names_[k]; }
+
+ private:
+  std::vector<std::string> names_;
+  int opening_ = -1;
 };
 
 // The reader tells where it stands; wholeLine asks for column 1.

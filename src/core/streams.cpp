@@ -29,7 +29,7 @@ void StreamRecord::addRare(Step step, const SourcePoint& at, int value, int tick
     }
     value = labels_.back().place = static_cast<int>(labelPlaces_++);
   }
-  StreamEvent e{step, value, ticks, order_++, -1, fileIndex(at), at.line, at.column};
+  StreamEvent e{step, value, ticks, order_++, -1, files_.number(at), at.line, at.column};
   if (step == Step::Call || step == Step::Jump) e.name = static_cast<int>(names_.find(name));
   if (IsMark(step)) stream.marks.push_back(static_cast<std::uint32_t>(stream.count));
   events_.push_back(e);
@@ -50,7 +50,7 @@ Location StreamRecord::where(const Selection& s) const {
 }
 
 void StreamRecord::select(Choice kind, int number, const SourcePoint& at) {
-  selections_.push_back({kind, number, order_++, fileIndex(at), at.line, at.column});
+  selections_.push_back({kind, number, order_++, files_.number(at), at.line, at.column});
 }
 
 }  // namespace sonabrix

@@ -32,7 +32,7 @@ enum class Step : unsigned char {
 };
 
 // Kept small: a song of two banks records some thousands of them. Trivial
-// (no default values), so that the list grows by copying its bytes.
+// (no default values): a block of them is allocated without being filled.
 struct StreamEvent {
   Step step;
   int value;
@@ -90,11 +90,11 @@ class StreamRecord {
   void add(Step step, const SourcePoint& at, int value = 0, int ticks = 0,
            std::string_view name = {}) {
     if (!open_) return;  // nothing reaches bytes written after a stream's end
-    if (IsMark(step) || step == Step::Call || fileOpening_ != at.opening) {
+    if (IsMark(step) || step == Step::Call || !files_.sameOpening(at)) {
       addRare(step, at, value, ticks, name);
       return;
     }
-    events_.push_back({step, value, ticks, order_++, -1, fileIndex(), at.line, at.column});
+    events_.push_back({step, value, ticks, order_++, -1, files_.last(), at.line, at.column});
     ++streams_.back().count;
   }
   // An instrument chosen by its number.
@@ -120,16 +120,6 @@ class StreamRecord {
 
  private:
   void addRare(Step step, const SourcePoint& at, int value, int ticks, std::string_view name);
-  // The place in files_ of the file `at` stands in.
-  int fileIndex(const SourcePoint& at) {
-    // Files change only at includes: the last one is nearly always the one.
-    if (files_.empty() || fileOpening_ != at.opening) {
-      files_.emplace_back(at.file);
-      fileOpening_ = at.opening;
-    }
-    return fileIndex();
-  }
-  int fileIndex() const { return static_cast<int>(files_.size()) - 1; }
 
   std::vector<Stream> streams_;
   // The events of every stream in one list, kept in blocks that stay where
@@ -152,8 +142,7 @@ class StreamRecord {
   };
   Events events_;
   std::vector<Selection> selections_;
-  std::vector<std::string> files_;
-  int fileOpening_ = -1;  // the reader's opening of files_.back()
+  FileRuns files_;  // files change only at includes: the last one is nearly always the one
   NameTable& names_;
   std::vector<LabelName> labels_;
   std::size_t labelPlaces_ = 0;

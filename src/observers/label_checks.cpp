@@ -35,37 +35,27 @@ std::uint32_t LabelChecks::number(const Item& item) {
 }
 
 SourcePoint LabelChecks::source(const Item& item, bool wholeLine) const {
-  // An origin is no opening of the reader's (-1): its file is told by name.
-  if (item.origin) return {item.origin->file, item.origin->line, item.origin->column, -1};
+  // An origin is no opening of the reader's: its file is told by name.
+  if (item.origin) return {item.origin->file, item.origin->line, item.origin->column};
   return where_.point(wholeLine);
 }
 
-std::uint32_t LabelChecks::fileNumber(const SourcePoint& at) {
-  // Labels come in runs from one file: the reader's opening of it tells the
-  // run without comparing names, and else the last name is nearly always the one.
-  if (files_.empty() || at.opening < 0 || at.opening != fileOpening_) {
-    if (files_.empty() || files_.back() != at.file) files_.emplace_back(at.file);
-    fileOpening_ = at.opening;
-  }
-  return static_cast<std::uint32_t>(files_.size() - 1);
-}
-
 LabelChecks::Place LabelChecks::keep(const SourcePoint& at) {
-  const std::uint32_t f = fileNumber(at);
+  const auto f = static_cast<std::uint32_t>(files_.number(at));
   if (at.line >= 0 && at.line <= UINT32_MAX && at.column >= 0 && at.column <= UINT32_MAX)
     return {f, static_cast<std::uint32_t>(at.line), static_cast<std::uint32_t>(at.column)};
-  far_.push_back({files_.back(), at.line, at.column});
+  far_.push_back({files_[f], at.line, at.column});
   return {kFar, static_cast<std::uint32_t>(far_.size() - 1), 0};
 }
 
 void LabelChecks::keepFirst(Label& label, const SourcePoint& at) {
-  const std::uint32_t f = fileNumber(at);
+  const auto f = static_cast<std::uint32_t>(files_.number(at));
   if (f < kFarFile && at.column == 1 && at.line >= 0 && at.line <= UINT32_MAX) {
     label.file = static_cast<std::uint16_t>(f);
     label.line = static_cast<std::uint32_t>(at.line);
     return;
   }
-  far_.push_back({files_.back(), at.line, at.column});
+  far_.push_back({files_[f], at.line, at.column});
   label.file = kFarFile;
   label.line = static_cast<std::uint32_t>(far_.size() - 1);
 }

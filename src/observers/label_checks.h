@@ -65,7 +65,6 @@ class LabelChecks final : public ItemObserver {
   std::uint32_t number(const Item& item);
   // Where the item comes from: its origin, or the line being read.
   SourcePoint source(const Item& item, bool wholeLine) const;
-  std::uint32_t fileNumber(const SourcePoint& at);
   Place keep(const SourcePoint& at);
   void keepFirst(Label& label, const SourcePoint& at);
   Place first(const Label& label) const;
@@ -75,8 +74,7 @@ class LabelChecks final : public ItemObserver {
   NameTable& names_;
   const std::string prefix_;
   std::vector<Label> labels_;           // by name number
-  std::vector<std::string> files_;      // one for each run of locations in one file
-  int fileOpening_ = -1;                // the reader's opening of files_.back(), or -1
+  FileRuns files_;                      // the files of the locations kept
   std::vector<Location> far_;           // locations that do not fit in place
   std::vector<Finding> duplicates_;     // in the order of each name's second definition
   std::vector<Finding> references_;     // in the order of first use
