@@ -3,8 +3,12 @@
 #include <strings.h>
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <climits>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace sonabrix::reader {
 
@@ -19,6 +23,16 @@ constexpr std::array<bool, 256> kLeadingBlank = [] {
     blank[static_cast<std::size_t>(b)] = b != '\n' && isWS(b < 128 ? b : b - 256);
   return blank;
 }();
+
+// The bytes a quiet line may have first after its leading blanks: its line
+// feed, a comment, or a 0 byte, which ends the line's text.
+constexpr std::array<bool, 256> kQuietStart = [] {
+  std::array<bool, 256> quiet{};
+  quiet['\n'] = quiet[';'] = quiet[0] = true;
+  return quiet;
+}();
+
+constexpr std::size_t kWords = kBlock / 64 + 1;
 }  // namespace
 
 int skipWS(const char* text) {
@@ -44,6 +58,7 @@ bool Reader::refill(Stream& s) {
   }
   s.pos = 0;
   s.len = static_cast<std::size_t>(got);
+  s.mapped = false;
   return true;
 }
 
@@ -58,7 +73,9 @@ std::unique_ptr<Reader::Stream> Reader::makeStream(std::unique_ptr<InputFile> fi
   s->file = std::move(file);
   s->name = name;
   s->opening = openings_++;
-  s->buf = std::make_unique_for_overwrite<char[]>(kBlock);  // read() fills it
+  s->buf = std::make_unique_for_overwrite<char[]>(kBlock);             // read() fills it
+  s->feeds = std::make_unique_for_overwrite<std::uint64_t[]>(kWords);  // mapBlock fills them
+  s->blanks = std::make_unique_for_overwrite<std::uint64_t[]>(kWords);
   return s;
 }
 
@@ -161,30 +178,82 @@ int Reader::ReadALine() {
   return n;
 }
 
+void Reader::mapBlock(Stream& s) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.buf.get());
+  std::uint64_t* feeds = s.feeds.get();
+  std::uint64_t* blanks = s.blanks.get();
+  const std::size_t words = (s.len + 63) / 64;
+  std::size_t w = 0;
+#if defined(__SSE2__)
+  // Sixteen bytes at a look; signed, the bytes $80 to $FF are below 33 as well.
+  const __m128i feed = _mm_set1_epi8('\n');
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i aboveBlank = _mm_set1_epi8(33);
+  for (; w < s.len / 64; ++w) {
+    std::uint64_t f = 0;
+    std::uint64_t b = 0;
+    for (int q = 0; q < 4; ++q) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + w * 64 + q * 16));
+      const __m128i isFeed = _mm_cmpeq_epi8(v, feed);
+      const __m128i notBlank = _mm_or_si128(isFeed, _mm_cmpeq_epi8(v, zero));
+      const __m128i blank = _mm_andnot_si128(notBlank, _mm_cmplt_epi8(v, aboveBlank));
+      f |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isFeed))) << (q * 16);
+      b |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(blank))) << (q * 16);
+    }
+    feeds[w] = f;
+    blanks[w] = b;
+  }
+#endif
+  for (; w < words; ++w) {
+    std::uint64_t f = 0;
+    std::uint64_t b = 0;
+    const std::size_t end = std::min(s.len, w * 64 + 64);
+    for (std::size_t k = w * 64; k < end; ++k) {
+      f |= static_cast<std::uint64_t>(bytes[k] == '\n') << (k & 63);
+      b |= static_cast<std::uint64_t>(kLeadingBlank[bytes[k]]) << (k & 63);
+    }
+    feeds[w] = f;
+    blanks[w] = b;
+  }
+  feeds[words] = blanks[words] = 0;
+  s.mapped = true;
+}
+
 // A line ReadNextLine skips: nothing but white space (bytes $80 to $FF are
 // white space too), or a comment or a 0 byte after it. Lines the block holds
-// whole, shorter than a line's room, are passed over in the block; every
-// other line is copied and judged as before.
+// whole, shorter than a line's room, are passed over in the block, found
+// through the block's map of line feeds and blanks; every other line is
+// copied and judged as before.
 void Reader::skipQuietLines(Stream& s) {
   if (s.cutLine) return;  // the rest of a long physical line is a line of its own
-  // Locals, written back once: a block may hold thousands of such lines.
-  const char* const buf = s.buf.get();
+  if (s.pos >= s.len) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(s.buf.get());
+  // Most data lines show at their first byte that they are no quiet line.
+  if (!kQuietStart[bytes[s.pos]] && !kLeadingBlank[bytes[s.pos]]) return;
+  if (!s.mapped) mapBlock(s);
+  const std::uint64_t* feeds = s.feeds.get();
+  const std::uint64_t* blanks = s.blanks.get();
   const std::size_t len = s.len;
+  const std::size_t words = (len + 63) / 64;
+  // Locals, written back once: a block may hold thousands of such lines.
   std::size_t pos = s.pos;
   std::int64_t skipped = 0;
   while (pos < len) {
-    const char* from = buf + pos;
-    const std::size_t room = std::min(len - pos, static_cast<std::size_t>(kLineMax));
-    std::size_t k = 0;
-    while (k < room && kLeadingBlank[static_cast<unsigned char>(from[k])]) ++k;
-    if (k == room) break;
-    if (from[k] != '\n') {
-      if (from[k] != ';' && from[k] != 0) break;
-      const void* lf = std::memchr(from + k, '\n', room - k);
-      if (!lf) break;
-      k = static_cast<std::size_t>(static_cast<const char*>(lf) - from);
-    }
-    pos += k + 1;
+    // The line's feed: the first from pos on, in this block.
+    std::size_t w = pos / 64;
+    std::uint64_t bits = feeds[w] & (~std::uint64_t{0} << (pos % 64));
+    while (bits == 0 && ++w < words) bits = feeds[w];
+    if (bits == 0) break;
+    const std::size_t end = w * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+    if (end - pos >= static_cast<std::size_t>(kLineMax)) break;
+    // Its first byte that is no leading blank: the feed at the latest, as
+    // feeds are no blanks; 64 blanks in a row are left to the copying path.
+    const unsigned shift = pos % 64;
+    const std::uint64_t ahead =
+        (blanks[pos / 64] >> shift) | ((blanks[pos / 64 + 1] << 1) << (63 - shift));
+    if (ahead == ~std::uint64_t{0}) break;
+    if (!kQuietStart[bytes[pos + static_cast<std::size_t>(std::countr_zero(~ahead))]]) break;
+    pos = end + 1;
     ++skipped;
   }
   if (skipped == 0) return;

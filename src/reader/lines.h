@@ -139,6 +139,11 @@ class Reader final : public LocationSource {
     int opening = 0;  // the files opened before this one
     std::unique_ptr<char[]> buf;
     std::size_t pos = 0, len = 0;
+    // Bit k of word k / 64: byte k of the block is a line feed, or a blank
+    // that may lead a quiet line. Made when a block is first searched for
+    // quiet lines; one word past the block stays 0.
+    std::unique_ptr<std::uint64_t[]> feeds, blanks;
+    bool mapped = false;
     bool ended = false;
     std::int64_t lineNo = 0;     // physical line of the text last read
     std::int64_t colOffset = 0;  // column before the first character of that text
@@ -152,6 +157,7 @@ class Reader final : public LocationSource {
   int nextByte(Stream& s);
   // Passes over the blank and comment lines at the reading point of s's block.
   void skipQuietLines(Stream& s);
+  static void mapBlock(Stream& s);
   // A byte $FF reads as the end of input: the parser that took it stopped there.
   void handedOutFF();
   void warnLostRest();

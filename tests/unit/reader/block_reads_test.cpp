@@ -154,8 +154,9 @@ std::string deliverLines(const std::string& text, std::size_t chunk) {
 TEST(ReaderLines, SkippedLinesAreTheSameWhereverBlocksEnd) {
   // Blank and comment lines of every shape between lines that are delivered:
   // white space of every kind (bytes $80 and up count as white space), 0
-  // bytes, carriage returns, and lines near and past 255 characters whose
-  // rest is read as a line of its own.
+  // bytes, carriage returns, runs of blanks about 64 long, and lines near and
+  // past 255 characters whose rest is read as a line of its own; more than
+  // two full blocks.
   const std::string pieces[] = {"",
                                 " ",
                                 "\t \t",
@@ -171,12 +172,15 @@ TEST(ReaderLines, SkippedLinesAreTheSameWhereverBlocksEnd) {
                                 ";" + std::string(253, 'x'),
                                 ";" + std::string(254, 'x'),
                                 ";" + std::string(300, 'x') + " c d",
+                                std::string(63, ' ') + ";x",
+                                std::string(64, '\t') + ";",
+                                std::string(65, ' ') + "c",
                                 std::string(254, ' '),
                                 std::string(260, ' ') + "c",
                                 std::string(300, ' ')};
   std::mt19937 rng(11);
   std::string text;
-  while (text.size() < 60000) {
+  while (text.size() < 140000) {
     text += pieces[rng() % std::size(pieces)];
     text += rng() % 4 == 0 ? "\r\n" : "\n";
   }
