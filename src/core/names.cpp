@@ -54,7 +54,7 @@ NameTable::NameTable(std::size_t expected) {
 
 std::string_view NameTable::name(std::uint32_t number) const {
   const std::size_t end = number + 1 < entries_.size() ? entries_[number + 1].offset : text_.size();
-  return std::string_view(text_).substr(entries_[number].offset, end - entries_[number].offset);
+  return {text_.data() + entries_[number].offset, end - entries_[number].offset};
 }
 
 std::size_t NameTable::slot(std::string_view name, std::uint32_t hash) const {
@@ -77,7 +77,7 @@ std::uint32_t NameTable::find(std::string_view name, bool& added) {
     s = slot(name, hash);
   }
   entries_.push_back({hash, static_cast<std::uint32_t>(text_.size())});
-  text_.append(name);
+  text_.append(name.data(), name.size());
   slots_[s] = static_cast<std::uint32_t>(entries_.size());
   return last_ = slots_[s] - 1;
 }

@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "core/pod_array.h"
+
 namespace sonabrix {
 
 class NameTable {
@@ -43,8 +45,8 @@ class NameTable {
   std::size_t slot(std::string_view name, std::uint32_t hash) const;
   void grow();
 
-  std::string text_;
-  std::vector<Entry> entries_;
+  PodArray<char> text_;
+  PodArray<Entry> entries_;
   std::vector<std::uint32_t> slots_;  // entry number + 1; 0 for an empty slot
   std::size_t mask_ = 0;
   // A label line asks for its name twice, once for the stream record and

@@ -13,6 +13,7 @@
 
 #include "core/diag.h"
 #include "core/names.h"
+#include "core/pod_array.h"
 
 namespace sonabrix {
 
@@ -55,7 +56,7 @@ struct Stream {
   std::size_t first = 0, count = 0;
   // Its repeat starts and ends, jumps and labels: their places among its
   // events, so that the checks find them without reading every note.
-  std::vector<std::uint32_t> marks;
+  PodArray<std::uint32_t> marks;
 };
 
 // The steps a stream lists among its marks.
@@ -115,7 +116,7 @@ class StreamRecord {
     std::uint32_t name;  // its number in names()
     int place;
   };
-  const std::vector<LabelName>& labels() const { return labels_; }
+  const PodArray<LabelName>& labels() const { return labels_; }
   int labelPlaces() const { return static_cast<int>(labelPlaces_); }
 
  private:
@@ -144,7 +145,7 @@ class StreamRecord {
   std::vector<Selection> selections_;
   FileRuns files_;  // files change only at includes: the last one is nearly always the one
   NameTable& names_;
-  std::vector<LabelName> labels_;
+  PodArray<LabelName> labels_;
   std::size_t labelPlaces_ = 0;
   bool open_ = false;
   int order_ = 0;

@@ -12,6 +12,7 @@
 #include "core/diag.h"
 #include "core/emitter.h"
 #include "core/names.h"
+#include "core/pod_array.h"
 #include "reader/lines.h"
 
 namespace sonabrix::observers {
@@ -73,7 +74,7 @@ class LabelChecks final : public ItemObserver {
   const reader::Reader& where_;
   NameTable& names_;
   const std::string prefix_;
-  std::vector<Label> labels_;           // by name number
+  PodArray<Label> labels_;              // by name number
   FileRuns files_;                      // the files of the locations kept
   std::vector<Location> far_;           // locations that do not fit in place
   std::vector<Finding> duplicates_;     // in the order of each name's second definition
