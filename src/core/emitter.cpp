@@ -92,10 +92,11 @@ void Emitter::putName(std::string_view name) {
 }
 
 void Emitter::notify(ItemKind kind, std::string_view name, std::string_view text, int value,
-                     int bytes) {
+                     int bytes, std::uint32_t number) {
   if (wanted_ & KindBit(kind)) {
     Item item;
     item.kind = kind;
+    item.nameNumber = number;
     item.text = text;
     item.value = value;
     item.bytes = bytes;
@@ -122,10 +123,10 @@ void Emitter::OutputLabel(std::string_view name) {
   notify(ItemKind::Label, name, {}, 0, 0);
 }
 
-void Emitter::OutputLabelCR(std::string_view name) {
+void Emitter::OutputLabelCR(std::string_view name, std::uint32_t number) {
   putName(name);
   put(":\n");
-  notify(ItemKind::Label, name, {}, 0, 0);
+  notify(ItemKind::Label, name, {}, 0, 0, number);
 }
 
 void Emitter::OutputIndexLabel(std::string_view name) {

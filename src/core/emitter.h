@@ -5,6 +5,7 @@
 // checks, preview), with the page and offset the writer gave it.
 #pragma once
 
+#include <cstdint>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -45,6 +46,10 @@ struct Item {
   // The source line that caused the item when it is not the line being read
   // (a table entry points at its record's header line); null otherwise.
   const Location* origin = nullptr;
+  // A label line's name: its number in the file's NameTable, which its
+  // writer found already; kNoNumber for every other item.
+  static constexpr std::uint32_t kNoNumber = UINT32_MAX;
+  std::uint32_t nameNumber = kNoNumber;
 };
 
 // Who is writing: lets the size report sum bytes by track, channel, macro or
@@ -105,7 +110,8 @@ class Emitter {
 
   // The primitives.
   void OutputLabel(std::string_view name);    // "name:" without a line end
-  void OutputLabelCR(std::string_view name);  // "name:\n"
+  // "name:\n"; number: the name's number in the file's NameTable, if known.
+  void OutputLabelCR(std::string_view name, std::uint32_t number = Item::kNoNumber);
   void OutputIndexLabel(std::string_view name);
   // Inline: most lines of a song are channel bytes.
   void OutputByteCode(int value) {
@@ -191,7 +197,8 @@ class Emitter {
     CountByte();
   }
   void putName(std::string_view name);  // with the -h=NAME prefix
-  void notify(ItemKind kind, std::string_view name, std::string_view text, int value, int bytes);
+  void notify(ItemKind kind, std::string_view name, std::string_view text, int value, int bytes,
+              std::uint32_t number = Item::kNoNumber);
   void referenceLine(bool high, std::string_view name);
   void flushPage();
   void pageFull();

@@ -46,7 +46,7 @@ std::uint32_t NameTable::Hash(std::string_view name) {
 NameTable::NameTable(std::size_t expected) {
   // At most half the slots are used: probes stay short.
   std::size_t slots = std::bit_ceil(expected < 8 ? 16 : expected * 2);
-  slots_.assign(slots, 0);
+  slots_.growTo(slots, 0);
   mask_ = slots - 1;
   entries_.reserve(expected);
   text_.reserve(expected * 8);
@@ -88,8 +88,10 @@ std::uint32_t NameTable::lookup(std::string_view name) const {
 }
 
 void NameTable::grow() {
-  // The slots are made again from the entries' hashes: no name is read.
-  slots_.assign(slots_.size() * 2, 0);
+  // The slots are made again from the entries' hashes, in the same memory
+  // grown to twice its size: no name is read and no fresh copy is touched.
+  slots_.growTo(slots_.size() * 2, 0);
+  std::memset(slots_.data(), 0, slots_.size() * sizeof(std::uint32_t));
   mask_ = slots_.size() - 1;
   for (std::size_t k = 0; k < entries_.size(); ++k) {
     std::size_t s = entries_[k].hash & mask_;

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "core/pod_array.h"
 
@@ -47,7 +46,7 @@ class NameTable {
 
   PodArray<char> text_;
   PodArray<Entry> entries_;
-  std::vector<std::uint32_t> slots_;  // entry number + 1; 0 for an empty slot
+  PodArray<std::uint32_t> slots_;  // entry number + 1; 0 for an empty slot
   std::size_t mask_ = 0;
   // A label line asks for its name twice, once for the stream record and
   // once for the label checks: the second time it is the last name found,

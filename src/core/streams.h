@@ -98,6 +98,13 @@ class StreamRecord {
     events_.push_back({step, value, ticks, order_++, -1, files_.last(), at.line, at.column});
     ++streams_.back().count;
   }
+  // A label line of the open stream: the label's name number, or
+  // NameTable::kNone when no stream is open and nothing is noted.
+  std::uint32_t addLabel(const SourcePoint& at, std::string_view name) {
+    if (!open_) return NameTable::kNone;
+    addRare(Step::Label, at, 0, 0, name);
+    return labels_.back().name;
+  }
   // An instrument chosen by its number.
   void select(Choice kind, int number, const SourcePoint& at);
 

@@ -29,7 +29,10 @@ bool IsAssemblerName(std::string_view name) {
 std::uint32_t LabelChecks::number(const Item& item) {
   // Every label and reference the emitter writes begins with the prefix; the
   // table keeps names as the source writes them, as the stream record does.
-  const std::uint32_t n = names_.find(item.name.substr(prefix_.size()));
+  // A label line's item brings the number the stream record found.
+  const std::uint32_t n = item.nameNumber != Item::kNoNumber
+                              ? item.nameNumber
+                              : names_.find(item.name.substr(prefix_.size()));
   if (n >= labels_.size()) labels_.growTo(names_.size(), Label{0, 0, 0, false});
   return n;
 }

@@ -31,6 +31,10 @@ struct Builder {
   void record(Step step, int value = 0, int ticks = 0, std::string_view name = {}) {
     streams.add(step, reader.point(), value, ticks, name);
   }
+  // Notes a label line; the label's name number, or NameTable::kNone.
+  std::uint32_t recordLabel(std::string_view name) {
+    return streams.addLabel(reader.point(), name);
+  }
 };
 
 }  // namespace sonabrix::song

@@ -57,8 +57,8 @@ void outputLabelLine(Builder& b) {
   text += reader::skipWS(text);
   const char* colon = std::strchr(text, ':');
   const std::string_view label(text, static_cast<std::size_t>(colon - text));
-  b.record(Step::Label, 0, 0, label);
-  b.out.OutputLabelCR(label);
+  const std::uint32_t number = b.recordLabel(label);
+  b.out.OutputLabelCR(label, number == NameTable::kNone ? Item::kNoNumber : number);
 }
 
 bool processMacroLine(Builder& b, std::optional<Emitter::Scope>& stream) {
