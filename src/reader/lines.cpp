@@ -6,23 +6,13 @@
 #include <bit>
 #include <climits>
 #include <cstring>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+
+#include "reader/block_map.h"
 
 namespace sonabrix::reader {
 
 namespace {
 constexpr std::size_t kBlock = 1 << 16;
-
-// The bytes that may stand before the comment of a line passed over: white
-// space as isWS reads it (the bytes $80 to $FF are negative), not the line feed.
-constexpr std::array<bool, 256> kLeadingBlank = [] {
-  std::array<bool, 256> blank{};
-  for (int b = 0; b < 256; ++b)
-    blank[static_cast<std::size_t>(b)] = b != '\n' && isWS(b < 128 ? b : b - 256);
-  return blank;
-}();
 
 // The bytes a quiet line may have first after its leading blanks: its line
 // feed, a comment, or a 0 byte, which ends the line's text.
@@ -179,41 +169,23 @@ int Reader::ReadALine() {
 }
 
 void Reader::mapBlock(Stream& s) {
+  static const MapWords mapWords = BestMapWords();
   const auto* bytes = reinterpret_cast<const unsigned char*>(s.buf.get());
   std::uint64_t* feeds = s.feeds.get();
   std::uint64_t* blanks = s.blanks.get();
+  const std::size_t whole = s.len / 64;
+  mapWords(bytes, whole, feeds, blanks);
+  // The last part word, byte by byte; the bits past the block stay 0.
   const std::size_t words = (s.len + 63) / 64;
-  std::size_t w = 0;
-#if defined(__SSE2__)
-  // Sixteen bytes at a look; signed, the bytes $80 to $FF are below 33 as well.
-  const __m128i feed = _mm_set1_epi8('\n');
-  const __m128i zero = _mm_setzero_si128();
-  const __m128i aboveBlank = _mm_set1_epi8(33);
-  for (; w < s.len / 64; ++w) {
+  if (whole < words) {
     std::uint64_t f = 0;
     std::uint64_t b = 0;
-    for (int q = 0; q < 4; ++q) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + w * 64 + q * 16));
-      const __m128i isFeed = _mm_cmpeq_epi8(v, feed);
-      const __m128i notBlank = _mm_or_si128(isFeed, _mm_cmpeq_epi8(v, zero));
-      const __m128i blank = _mm_andnot_si128(notBlank, _mm_cmplt_epi8(v, aboveBlank));
-      f |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(isFeed))) << (q * 16);
-      b |= static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(blank))) << (q * 16);
-    }
-    feeds[w] = f;
-    blanks[w] = b;
-  }
-#endif
-  for (; w < words; ++w) {
-    std::uint64_t f = 0;
-    std::uint64_t b = 0;
-    const std::size_t end = std::min(s.len, w * 64 + 64);
-    for (std::size_t k = w * 64; k < end; ++k) {
+    for (std::size_t k = whole * 64; k < s.len; ++k) {
       f |= static_cast<std::uint64_t>(bytes[k] == '\n') << (k & 63);
       b |= static_cast<std::uint64_t>(kLeadingBlank[bytes[k]]) << (k & 63);
     }
-    feeds[w] = f;
-    blanks[w] = b;
+    feeds[whole] = f;
+    blanks[whole] = b;
   }
   feeds[words] = blanks[words] = 0;
   s.mapped = true;
