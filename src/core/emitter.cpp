@@ -37,7 +37,7 @@ void Emitter::flushPage() {
   used_ = 0;
 }
 
-void Emitter::put(std::string_view text) {
+void Emitter::putPieces(std::string_view text) {
   while (!text.empty()) {
     if (used_ == kBufferBytes) flushPage();
     std::size_t n = std::min(text.size(), kBufferBytes - used_);

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -187,7 +188,18 @@ class Emitter {
     used_ += n;
     return at;
   }
-  void put(std::string_view text);
+  // Inline: most texts are a few characters, often constant ones.
+  void put(std::string_view text) {
+    if (text.size() <= kBufferBytes - used_) {
+      std::memcpy(buf_.get() + used_, text.data(), text.size());
+      used_ += text.size();
+      if (used_ >= kFlushAt) flushPage();
+      return;
+    }
+    putPieces(text);
+  }
+  // A text longer than the buffer's room, in pieces.
+  void putPieces(std::string_view text);
   // A counted byte line was written: its item goes to those that want bytes.
   void byteWritten(int value) {
     if (wanted_ & KindBit(ItemKind::Byte))
