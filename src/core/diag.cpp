@@ -4,6 +4,11 @@
 
 namespace sonabrix {
 
+void FileRuns::change(const SourcePoint& at) {
+  if (names_.empty() || names_.back() != at.file) names_.emplace_back(at.file);
+  opening_ = at.opening;
+}
+
 void StdoutSink::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
 
 void Diag::append(std::string_view text) {

@@ -61,16 +61,15 @@ class FileRuns {
   }
   // The number of at's file, kept when it is not the last one.
   int number(const SourcePoint& at) {
-    if (!sameOpening(at)) {
-      if (names_.empty() || names_.back() != at.file) names_.emplace_back(at.file);
-      opening_ = at.opening;
-    }
+    if (!sameOpening(at)) change(at);
     return last();
   }
   int last() const { return static_cast<int>(names_.size()) - 1; }
   const std::string& operator[](std::size_t k) const { return names_[k]; }
 
  private:
+  void change(const SourcePoint& at);
+
   std::vector<std::string> names_;
   int opening_ = -1;
 };

@@ -90,8 +90,9 @@ std::uint32_t NameTable::lookup(std::string_view name) const {
 void NameTable::grow() {
   // The slots are made again from the entries' hashes, in the same memory
   // grown to twice its size: no name is read and no fresh copy is touched.
-  slots_.growTo(slots_.size() * 2, 0);
-  std::memset(slots_.data(), 0, slots_.size() * sizeof(std::uint32_t));
+  const std::size_t had = slots_.size();
+  slots_.growTo(had * 2, 0);  // the new half comes empty
+  std::memset(slots_.data(), 0, had * sizeof(std::uint32_t));
   mask_ = slots_.size() - 1;
   for (std::size_t k = 0; k < entries_.size(); ++k) {
     std::size_t s = entries_[k].hash & mask_;

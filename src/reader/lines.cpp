@@ -25,12 +25,6 @@ constexpr std::array<bool, 256> kQuietStart = [] {
 constexpr std::size_t kWords = kBlock / 64 + 1;
 }  // namespace
 
-int skipWS(const char* text) {
-  int n = 0;
-  while (isWS(static_cast<signed char>(text[n]))) ++n;
-  return n;
-}
-
 Reader::Reader(FileSystem& fs, Diag& diag) : fs_(fs), msg_(diag, *this) {}
 Reader::~Reader() = default;
 

@@ -27,8 +27,13 @@ inline int isNameChar(int c) {
 }
 // Upper case of an ASCII letter; every other character unchanged (also negative ones).
 inline int toUpper(int c) { return (c >= 'a' && c <= 'z') ? c - 'a' + 'A' : c; }
-// Number of leading characters of text for which isWS holds.
-int skipWS(const char* text);
+// Number of leading characters of text for which isWS holds. Inline: every
+// line is looked at past its leading blanks several times.
+inline int skipWS(const char* text) {
+  int n = 0;
+  while (isWS(static_cast<signed char>(text[n]))) ++n;
+  return n;
+}
 
 class Reader;
 

@@ -78,8 +78,8 @@ void ProcessDataLines(Builder& b, std::optional<Emitter::Scope>& stream) {
   int lastOpening = -1;  // the reader's opening of the file last.file names
   const Location* endOrigin = nullptr;
   while (reader::isDirective(r) == reader::kDataLine) {
-    if (isLabelLine(r)) {
-      outputLabelLine(b);
+    if (const std::optional<std::string_view> label = labelOf(r)) {
+      outputLabelLine(b, *label);
     } else if (isMacroLine(r)) {
       if (b.song.CurrentChannelNo() == 0) {
         const char* trackName = b.song.CurrentTrack->name.c_str();

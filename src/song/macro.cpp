@@ -49,14 +49,17 @@ bool collectName(reader::Reader& r, int& c, std::string& name) {
   return true;
 }
 
-bool isLabelLine(const reader::Reader& r) { return lineHolds(r, ':'); }
-bool isMacroLine(const reader::Reader& r) { return lineHolds(r, '='); }
-
-void outputLabelLine(Builder& b) {
-  const char* text = b.reader.line();
+std::optional<std::string_view> labelOf(const reader::Reader& r) {
+  const char* text = r.line();
   text += reader::skipWS(text);
   const char* colon = std::strchr(text, ':');
-  const std::string_view label(text, static_cast<std::size_t>(colon - text));
+  if (!colon) return std::nullopt;
+  return std::string_view(text, static_cast<std::size_t>(colon - text));
+}
+
+bool isMacroLine(const reader::Reader& r) { return lineHolds(r, '='); }
+
+void outputLabelLine(Builder& b, std::string_view label) {
   const std::uint32_t number = b.recordLabel(label);
   b.out.OutputLabelCR(label, number == NameTable::kNone ? Item::kNoNumber : number);
 }
