@@ -110,7 +110,7 @@ class Emitter {
   void abandon();
 
   // The primitives.
-  void OutputLabel(std::string_view name);    // "name:" without a line end
+  void OutputLabel(std::string_view name);  // "name:" without a line end
   // "name:\n"; number: the name's number in the file's NameTable, if known.
   void OutputLabelCR(std::string_view name, std::uint32_t number = Item::kNoNumber);
   void OutputIndexLabel(std::string_view name);
