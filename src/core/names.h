@@ -48,9 +48,9 @@ class NameTable {
   PodArray<Entry> entries_;
   PodArray<std::uint32_t> slots_;  // entry number + 1; 0 for an empty slot
   std::size_t mask_ = 0;
-  // A label line asks for its name twice, once for the stream record and
-  // once for the label checks: the second time it is the last name found,
-  // which a comparison tells without hashing.
+  // A jump or a call asks for its name twice, once for the stream record and
+  // once for the label checks (its reference): the second time it is the
+  // last name found, which a comparison tells without hashing.
   std::uint32_t last_ = kNone;
 };
 
