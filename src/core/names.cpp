@@ -67,7 +67,6 @@ std::size_t NameTable::slot(std::string_view name, std::uint32_t hash) const {
 
 std::uint32_t NameTable::find(std::string_view name, bool& added) {
   added = false;
-  if (last_ != kNone && this->name(last_) == name) return last_;
   const std::uint32_t hash = Hash(name);
   std::size_t s = slot(name, hash);
   if (slots_[s] != 0) return last_ = slots_[s] - 1;

@@ -28,6 +28,12 @@ class NameTable {
     bool added = false;
     return find(name, added);
   }
+  // The same, for a name that is often the one last found: a jump's or a
+  // call's reference, which the stream record has just found.
+  std::uint32_t findAgain(std::string_view name) {
+    if (last_ != kNone && this->name(last_) == name) return last_;
+    return find(name);
+  }
   // The number of name, or kNone.
   std::uint32_t lookup(std::string_view name) const;
   std::string_view name(std::uint32_t number) const;
@@ -48,9 +54,7 @@ class NameTable {
   PodArray<Entry> entries_;
   PodArray<std::uint32_t> slots_;  // entry number + 1; 0 for an empty slot
   std::size_t mask_ = 0;
-  // A jump or a call asks for its name twice, once for the stream record and
-  // once for the label checks (its reference): the second time it is the
-  // last name found, which a comparison tells without hashing.
+  // The name find gave last: findAgain tells it by a comparison, without hashing.
   std::uint32_t last_ = kNone;
 };
 

@@ -32,7 +32,7 @@ std::uint32_t LabelChecks::number(const Item& item) {
   // A label line's item brings the number the stream record found.
   const std::uint32_t n = item.nameNumber != Item::kNoNumber
                               ? item.nameNumber
-                              : names_.find(item.name.substr(prefix_.size()));
+                              : names_.findAgain(item.name.substr(prefix_.size()));
   if (n >= labels_.size()) labels_.growTo(names_.size(), Label{0, 0, 0, false});
   return n;
 }
