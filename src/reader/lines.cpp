@@ -169,17 +169,13 @@ void Reader::mapBlock(Stream& s) {
   std::uint64_t* blanks = s.blanks.get();
   const std::size_t whole = s.len / 64;
   mapWords(bytes, whole, feeds, blanks);
-  // The last part word, byte by byte; the bits past the block stay 0.
+  // The last part word, padded with 0 bytes: no feeds and no blanks, so the
+  // bits past the block stay 0.
   const std::size_t words = (s.len + 63) / 64;
   if (whole < words) {
-    std::uint64_t f = 0;
-    std::uint64_t b = 0;
-    for (std::size_t k = whole * 64; k < s.len; ++k) {
-      f |= static_cast<std::uint64_t>(bytes[k] == '\n') << (k & 63);
-      b |= static_cast<std::uint64_t>(kLeadingBlank[bytes[k]]) << (k & 63);
-    }
-    feeds[whole] = f;
-    blanks[whole] = b;
+    unsigned char last[64] = {};
+    std::memcpy(last, bytes + whole * 64, s.len - whole * 64);
+    mapWords(last, 1, feeds + whole, blanks + whole);
   }
   feeds[words] = blanks[words] = 0;
   s.mapped = true;
