@@ -21,10 +21,14 @@ void traceNode(Builder& b, const char* fmt, const Macro* node) {
   b.msg.print(fmt, text);
 }
 
-// The line holds ch somewhere after its leading white space.
-bool lineHolds(const reader::Reader& r, char ch) {
+// The line's text from the end of its leading white space up to its first
+// ch; nothing when ch does not stand there.
+std::optional<std::string_view> textBefore(const reader::Reader& r, char ch) {
   const char* text = r.line();
-  return std::strchr(text + reader::skipWS(text), ch) != nullptr;
+  text += reader::skipWS(text);
+  const char* found = std::strchr(text, ch);
+  if (!found) return std::nullopt;
+  return std::string_view(text, static_cast<std::size_t>(found - text));
 }
 
 const Macro& addMacro(Builder& b, const std::string& name) {
@@ -49,15 +53,9 @@ bool collectName(reader::Reader& r, int& c, std::string& name) {
   return true;
 }
 
-std::optional<std::string_view> labelOf(const reader::Reader& r) {
-  const char* text = r.line();
-  text += reader::skipWS(text);
-  const char* colon = std::strchr(text, ':');
-  if (!colon) return std::nullopt;
-  return std::string_view(text, static_cast<std::size_t>(colon - text));
-}
+std::optional<std::string_view> labelOf(const reader::Reader& r) { return textBefore(r, ':'); }
 
-bool isMacroLine(const reader::Reader& r) { return lineHolds(r, '='); }
+bool isMacroLine(const reader::Reader& r) { return textBefore(r, '=').has_value(); }
 
 void outputLabelLine(Builder& b, std::string_view label) {
   const std::uint32_t number = b.recordLabel(label);
