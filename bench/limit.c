@@ -37,20 +37,22 @@ static int readWhole(const char* name) {
   return close(fd);
 }
 
-static int writeBytes(const char* name, long long bytes) {
-  int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) return -1;
+/* Writes bytes of the block to fd; 0 when all were written. */
+static int writeAll(int fd, long long bytes) {
   long long left = bytes;
   while (left > 0) {
     size_t n = left < kBlock ? (size_t)left : sizeof block;
     ssize_t put = write(fd, block, n);
-    if (put <= 0) {
-      close(fd);
-      return -1;
-    }
+    if (put <= 0) return -1;
     left -= put;
   }
-  if (ftruncate(fd, (off_t)bytes) != 0) {
+  return 0;
+}
+
+static int writeBytes(const char* name, long long bytes) {
+  int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (writeAll(fd, bytes) != 0 || ftruncate(fd, (off_t)bytes) != 0) {
     close(fd);
     return -1;
   }
@@ -63,18 +65,11 @@ static int writeFresh(const char* name, long long bytes) {
     return -1;
   int fd = open(temp, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (fd < 0) return -1;
-  long long left = bytes;
-  while (left > 0) {
-    size_t n = left < kBlock ? (size_t)left : sizeof block;
-    ssize_t put = write(fd, block, n);
-    if (put <= 0) {
-      close(fd);
-      unlink(temp);
-      return -1;
-    }
-    left -= put;
+  int written = writeAll(fd, bytes);
+  if (close(fd) != 0 || written != 0) {
+    unlink(temp);
+    return -1;
   }
-  if (close(fd) != 0) return -1;
   if (renameat2(AT_FDCWD, temp, AT_FDCWD, name, RENAME_EXCHANGE) == 0) return unlink(temp);
   if (errno == ENOENT) return rename(temp, name);
   unlink(temp);
