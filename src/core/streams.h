@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,7 +32,7 @@ enum class Step : unsigned char {
 };
 
 // Kept small: a song of two banks records some thousands of them. Trivial
-// (no default values): a block of them is allocated without being filled.
+// (no default values): the record's list of them grows without filling.
 struct StreamEvent {
   Step step;
   int value;
@@ -130,25 +129,8 @@ class StreamRecord {
   void addRare(Step step, const SourcePoint& at, int value, int ticks, std::string_view name);
 
   std::vector<Stream> streams_;
-  // The events of every stream in one list, kept in blocks that stay where
-  // they are: the list grows without copying what it holds.
-  class Events {
-   public:
-    std::size_t size() const { return size_; }
-    const StreamEvent& operator[](std::size_t i) const { return blocks_[i >> kShift][i & kMask]; }
-    const StreamEvent& back() const { return (*this)[size_ - 1]; }
-    void push_back(const StreamEvent& e) {
-      if ((size_ & kMask) == 0)
-        blocks_.push_back(std::make_unique_for_overwrite<StreamEvent[]>(kMask + 1));
-      blocks_.back()[size_++ & kMask] = e;
-    }
-
-   private:
-    static constexpr std::size_t kShift = 10, kMask = (1u << kShift) - 1;
-    std::vector<std::unique_ptr<StreamEvent[]>> blocks_;
-    std::size_t size_ = 0;
-  };
-  Events events_;
+  // The events of every stream in one list, grown without copying what it holds.
+  PodArray<StreamEvent> events_;
   std::vector<Selection> selections_;
   FileRuns files_;  // files change only at includes: the last one is nearly always the one
   NameTable& names_;
