@@ -21,8 +21,9 @@ struct Options {
   bool vgm = false;             // --vgm: FILE.vgm, the preview's register writes
   int wavTrack = 0;             // --wav-track=N
   double wavSeconds = 300;      // --wav-seconds=S
-  unsigned wavChannels = 0x3F;  // --wav-channels=LIST: bit n - 1 for channel n
+  unsigned wavChannels = 0x3F;  // --wav-channels=, --solo=, --mute=LIST: bit n - 1 for channel n
   bool roll = false;            // --roll: FILE.svg piano roll of the preview's track
+  bool stems = false;           // --stems: FILE.chN.wav, the preview of each channel alone
 };
 
 }  // namespace sonabrix

@@ -4,6 +4,8 @@
 // is handed what it uses.
 #pragma once
 
+#include <functional>
+
 #include "core/diag.h"
 #include "core/emitter.h"
 #include "core/files.h"
@@ -11,10 +13,13 @@
 #include "core/options.h"
 #include "core/streams.h"
 #include "instruments/model.h"
+#include "preview/image.h"
 #include "reader/lines.h"
 #include "song/model.h"
 
 namespace sonabrix::front {
+
+struct FileContext;
 
 struct RunContext {
   RunContext(FileSystem& files, TextSink& out) : fs(files), diag(opt, out) {}
@@ -25,6 +30,8 @@ struct RunContext {
   // Behind default names and numbers; they run on across the files of a run.
   song::Counters songCounters;
   instruments::Counters instrumentCounters;
+  // Told of each file that compiled, with what it wrote (the live player's compile).
+  std::function<void(const FileContext&, const preview::ImageBuilder&)> compiled;
 };
 
 struct FileContext {

@@ -1,6 +1,7 @@
 #include "front/process_file.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <memory>
@@ -69,12 +70,21 @@ struct FileRun {
         wavName(BesideFirstPage(first, ".wav")),
         rollName(BesideFirstPage(first, ".svg")),
         vgmName(BesideFirstPage(first, ".vgm")),
+        stemNames(stems(first)),
         labels(c.reader, c.names, c.out.prefix()) {}
+
+  static std::array<std::string, preview::kChannels> stems(const std::string& first) {
+    std::array<std::string, preview::kChannels> names;
+    for (std::size_t k = 0; k < names.size(); ++k)
+      names[k] = BesideFirstPage(first, (".ch" + std::to_string(k + 1) + ".wav").c_str());
+    return names;
+  }
 
   FileContext& ctx;
   OutputGuard& guard;
   const std::string& source;
   const std::string first, second, listingName, wavName, rollName, vgmName;
+  const std::array<std::string, preview::kChannels> stemNames;  // FILE.ch1.wav ...
   observers::LabelChecks labels;
   observers::SizeReport sizes;
   std::unique_ptr<observers::Listing> listing;
@@ -91,6 +101,7 @@ struct FileRun {
     if (ctx.opt.wav) outputs.push_back(wavName);
     if (ctx.opt.roll) outputs.push_back(rollName);
     if (ctx.opt.vgm) outputs.push_back(vgmName);
+    if (ctx.opt.stems) outputs.insert(outputs.end(), stemNames.begin(), stemNames.end());
     if (!ctx.opt.genHeader) outputs.push_back(setup::kSetupName);
     for (const std::string& output : outputs)
       if (!allows(output, nullptr)) return false;
@@ -242,13 +253,17 @@ int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
   FileContext ctx(run);
   FileRun f(ctx, guard, name);
   if (!f.checkBefore()) return 0;
+  const bool previewed = run.opt.wav || run.opt.roll || run.opt.vgm || run.opt.stems;
   std::optional<preview::ImageBuilder> image;
-  if (run.opt.wav || run.opt.roll || run.opt.vgm) ctx.out.addObserver(&image.emplace());
+  if (previewed || run.compiled) ctx.out.addObserver(&image.emplace());
   bool compiled = false;
   try {
     compiled = compile(f, messagesBefore) &&
-               (!image || preview::WritePreview(run.opt, ctx.out.prefix(), ctx.files, run.diag,
-                                                *image, {name, f.wavName, f.rollName, f.vgmName}));
+               (!previewed ||
+                preview::WritePreview(
+                    run.opt, ctx.out.prefix(), ctx.files, run.diag, *image,
+                    {name, f.wavName, f.rollName, f.vgmName, f.stemNames, ctx.song.details}));
+    if (compiled && run.compiled) run.compiled(ctx, *image);
   } catch (const FileFailed&) {
     ctx.out.abandon();
   } catch (const PageLimitAbort&) {
@@ -318,18 +333,27 @@ void wavSeconds(RunContext& run, const std::string& word, double& value, bool ap
   value = std::strtod(text.c_str(), nullptr);
 }
 
-// --wav-channels=LIST: channel numbers 1 to 6 separated by commas, else the value stays.
-void wavChannels(RunContext& run, const std::string& word, unsigned& mask, bool apply) {
+// The channel numbers 1 to 6 separated by commas after the '=' of word, as
+// bits (n - 1 for channel n); false when they are not.
+bool channelList(const std::string& word, unsigned& chosen) {
   const std::string list = word.substr(word.find('=') + 1) + ",";
-  unsigned chosen = 0;
+  chosen = 0;
   for (std::size_t k = 0; k < list.size(); k += 2) {
-    if (list[k] < '1' || list[k] > '6' || list[k + 1] != ',') {
-      if (apply) run.diag.print("Bad Value In Option [%s]\n", word.c_str());
-      return;
-    }
+    if (list[k] < '1' || list[k] > '6' || list[k + 1] != ',') return false;
     chosen |= 1u << (list[k] - '1');
   }
-  mask = chosen;
+  return true;
+}
+
+// --wav-channels=LIST and --solo=LIST sound the channels listed, --mute=LIST
+// all but those: channel numbers 1 to 6 separated by commas, else the value stays.
+void channels(RunContext& run, const std::string& word, unsigned& mask, bool apply) {
+  unsigned chosen = 0;
+  if (!channelList(word, chosen)) {
+    if (apply) run.diag.print("Bad Value In Option [%s]\n", word.c_str());
+    return;
+  }
+  mask = word.rfind("--mute=", 0) == 0 ? mask & ~chosen : chosen;
 }
 
 void printHelp(RunContext& run) {
@@ -348,18 +372,22 @@ void printHelp(RunContext& run) {
       "  --stats        print a size report after each file\n"
       "  --werror       a file that prints an error or warning fails\n"
       "  --wav          write FILE.wav, a preview of a track through a model of the chip\n"
-      "  --wav-track=N  preview the track at place N of TRACK_IX (default 0)\n"
-      "  --wav-seconds=S  make the preview at most S seconds long, e.g. 1.5 (default 300)\n"
+      "  --wav-track=N, --track=N  preview the track at place N of TRACK_IX (default 0)\n"
+      "  --wav-seconds=S, --seconds=S  make the preview at most S seconds long, e.g. 1.5\n"
+      "                 (default 300)\n"
       "  --wav-channels=LIST  sound only the listed channels, as in 1,3 (default all)\n"
+      "  --solo=LIST    the same as --wav-channels=LIST\n"
+      "  --mute=LIST    leave the listed channels out of the preview\n"
+      "  --stems        write FILE.ch1.wav ... FILE.ch6.wav, the preview of each channel\n"
       "  --roll         write FILE.svg, a piano roll of the preview's track\n"
       "  --vgm          write FILE.vgm, the chip's register writes for a chip-music player\n"
       "  --help         print this summary\n"
       "  --version      print the program's version\n");
 }
 
-// Applies an option word; false when the word is a file name. With apply
-// false it only tells which words are options.
-bool option(RunContext& run, const std::string& word, bool apply) {
+}  // namespace
+
+bool ApplyOption(RunContext& run, const std::string& word, bool apply) {
   Options& opt = run.opt;
   Options ignored;
   Options& o = apply ? opt : ignored;
@@ -387,19 +415,24 @@ bool option(RunContext& run, const std::string& word, bool apply) {
     o.wav = true;
   } else if (word == "--vgm") {
     o.vgm = true;
-  } else if (word.rfind("--wav-track=", 0) == 0) {
+  } else if (word.rfind("--wav-track=", 0) == 0 || word.rfind("--track=", 0) == 0) {
     wavNumber(run, word, o.wavTrack, apply);
-  } else if (word.rfind("--wav-seconds=", 0) == 0) {
+  } else if (word.rfind("--wav-seconds=", 0) == 0 || word.rfind("--seconds=", 0) == 0) {
     wavSeconds(run, word, o.wavSeconds, apply);
-  } else if (word.rfind("--wav-channels=", 0) == 0) {
-    wavChannels(run, word, o.wavChannels, apply);
+  } else if (word.rfind("--wav-channels=", 0) == 0 || word.rfind("--solo=", 0) == 0 ||
+             word.rfind("--mute=", 0) == 0) {
+    channels(run, word, o.wavChannels, apply);
   } else if (word == "--roll") {
     o.roll = true;
+  } else if (word == "--stems") {
+    o.stems = true;
   } else {
     return false;
   }
   return true;
 }
+
+namespace {
 
 // With --locations, a file that printed errors or warnings ends with their count.
 void summary(RunContext& run, const std::string& word, int errorsBefore, int warningsBefore) {
@@ -409,8 +442,9 @@ void summary(RunContext& run, const std::string& word, int errorsBefore, int war
                  warnings, warnings == 1 ? "" : "s");
 }
 
-// Prints each -b word whose number is not a bank; true when there is one.
-bool badBanks(RunContext& run, const std::vector<std::string>& words) {
+}  // namespace
+
+bool BadBanks(RunContext& run, const std::vector<std::string>& words) {
   bool bad = false;
   for (const std::string& word : words) {
     int bank = 0;
@@ -421,8 +455,6 @@ bool badBanks(RunContext& run, const std::vector<std::string>& words) {
   }
   return bad;
 }
-
-}  // namespace
 
 int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
                    const FileDone& done) {
@@ -445,11 +477,11 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
   std::vector<std::string> sources;
   std::size_t afterLast = 0;  // just past the last file name
   for (std::size_t k = 0; k < words.size(); ++k) {
-    if (option(run, words[k], false)) continue;
+    if (ApplyOption(run, words[k], false)) continue;
     sources.push_back(words[k]);
     afterLast = k + 1;
   }
-  if (badBanks(run, words)) return 1;
+  if (BadBanks(run, words)) return 1;
   if (sources.empty()) {
     run.diag.print("Error: No Input Files\n");
     return 1;
@@ -466,7 +498,7 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
         run.diag.print("Warning: Option [%s] After The Last File Has No Effect\n", word.c_str());
         continue;
       }
-      if (option(run, word, true)) continue;
+      if (ApplyOption(run, word, true)) continue;
       if (!opt.silent && bannerDue) {
         disclaimer(run);
         bannerDue = false;

@@ -18,6 +18,12 @@ int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name);
 // Told after each source file whether it compiled (the fuzzer checks what the file left).
 using FileDone = std::function<void(const std::string& source, bool compiled)>;
 
+// Applies an option word to run's options; false when the word is a file
+// name. With apply false it only tells which words are options.
+bool ApplyOption(RunContext& run, const std::string& word, bool apply);
+// Prints each -b word whose number is not a bank; true when there is one.
+bool BadBanks(RunContext& run, const std::vector<std::string>& words);
+
 // The whole program: the words after the program name; returns the exit status.
 int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
                    const FileDone& done = {});

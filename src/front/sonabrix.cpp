@@ -4,14 +4,23 @@
 #include <vector>
 
 #include "core/files.h"
+#include "front/play_command.h"
 #include "front/process_file.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
   sonabrix::RemoveTemporaryFilesOnSignals();
   sonabrix::DiskFileSystem fs;
-  sonabrix::StdoutSink out;
-  int status = sonabrix::front::RunCommandLine(words, fs, out);
+  int status = 0;
+  if (!words.empty() && words[0] == "play") {
+    // The player's messages go to standard error: standard output carries --follow.
+    sonabrix::StderrSink messages;
+    words.erase(words.begin());
+    status = sonabrix::front::RunPlay(words, fs, messages);
+  } else {
+    sonabrix::StdoutSink out;
+    status = sonabrix::front::RunCommandLine(words, fs, out);
+  }
   if (std::fflush(stdout) != 0) return 1;
   return status;
 }

@@ -65,4 +65,43 @@ void ChipWriter::set(std::int64_t sample, int channel, const Voice& v) {
   change(r.control, kControl, control);
 }
 
+void ChipWriter::rewrite(std::int64_t sample) {
+  for (int channel = 0; channel < kChannels; ++channel) {
+    if (!(mask_ >> channel & 1)) continue;
+    const Registers& r = regs_[static_cast<std::size_t>(channel)];
+    put(sample, kSelect, channel);
+    // The waveform goes in as set() loads one: the channel off, from index 0.
+    put(sample, kControl, kDda);
+    put(sample, kControl, 0);
+    for (std::uint8_t s : r.wave) put(sample, kWaveData, s & 31);
+    put(sample, kFreqLow, r.freq & 0xFF);
+    put(sample, kFreqHigh, r.freq >> 8);
+    put(sample, kBalance, r.balance);
+    if (channel >= 4) put(sample, kNoise, r.noise);
+    put(sample, kControl, r.control);
+  }
+  put(sample, kMainBalance, mainBalance_);
+  put(sample, kSelect, selected_);
+}
+
+void ChannelSplitter::write(std::int64_t sample, int reg, int value) {
+  if (reg == kSelect) selected_ = value & 7;
+  if (reg == kSelect || reg == kMainBalance) {
+    for (ChipListener* l : channels_)
+      if (l) l->write(sample, reg, value);
+    return;
+  }
+  if (selected_ < kChannels && channels_[static_cast<std::size_t>(selected_)])
+    channels_[static_cast<std::size_t>(selected_)]->write(sample, reg, value);
+}
+
+std::vector<TimedWrite> ChannelWrites(const std::vector<TimedWrite>& writes, int channel) {
+  WriteLog log;
+  std::array<ChipListener*, kChannels> channels{};
+  channels[static_cast<std::size_t>(channel)] = &log;
+  ChannelSplitter split(channels);
+  for (const TimedWrite& w : writes) split.write(w.sample, w.reg, w.value);
+  return std::move(log.writes);
+}
+
 }  // namespace sonabrix::preview

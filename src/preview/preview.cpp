@@ -4,6 +4,7 @@
 #include <cmath>
 #include <memory>
 #include <optional>
+#include <utility>
 
 #include "core/version.h"
 #include "preview/psg.h"
@@ -95,6 +96,22 @@ bool RenderTrack(const std::vector<TimedWrite>& writes, const Playback& playback
   return ok;
 }
 
+bool WriteWav(OutputFile& file, const std::vector<TimedWrite>& writes, const Playback& playback,
+              const SongDetails& details) {
+  std::string buf = WavHeader(playback.frames, WavInfo(details));
+  bool ok = true;
+  auto sink = [&](const std::int16_t* samples, std::size_t n) {
+    for (std::size_t k = 0; k < 2 * n; ++k) PutSample(buf, samples[k]);
+    if (buf.size() >= (1u << 16)) {
+      ok = file.write(buf.data(), buf.size());
+      buf.clear();
+    }
+    return ok;
+  };
+  const bool rendered = RenderTrack(writes, playback, sink);
+  return rendered && (buf.empty() || file.write(buf.data(), buf.size()));
+}
+
 namespace {
 
 // An output opened, written and closed with the messages of the preview.
@@ -117,26 +134,19 @@ struct Output {
   }
 };
 
-bool writeWav(Output& out, const std::vector<TimedWrite>& writes, const Playback& playback) {
-  std::string buf = WavHeader(playback.frames);
-  bool ok = true;
-  auto sink = [&](const std::int16_t* samples, std::size_t n) {
-    for (std::size_t k = 0; k < 2 * n; ++k) PutSample(buf, samples[k]);
-    if (buf.size() >= (1u << 16)) {
-      ok = out.file->write(buf.data(), buf.size());
-      buf.clear();
-    }
-    return ok;
-  };
-  const bool rendered = RenderTrack(writes, playback, sink);
-  ok = rendered && (buf.empty() || out.file->write(buf.data(), buf.size()));
-  return out.close(ok);
+bool writeWav(Output& out, const std::vector<TimedWrite>& writes, const Playback& playback,
+              const SongDetails& details) {
+  return out.close(WriteWav(*out.file, writes, playback, details));
 }
 
 bool writeVgm(Output& out, const std::vector<TimedWrite>& writes, const Playback& playback,
-              const std::string& track, const std::string& source) {
+              const std::string& track, const PreviewFiles& files) {
+  const std::string& source = files.source;
   VgmTag tag;
-  tag.track = track;
+  // The song's title names the track where it has one.
+  tag.track = files.details.title.empty() ? track : files.details.title;
+  tag.author = files.details.composer;
+  tag.notes = files.details.notes;
   tag.game = source.substr(source.rfind('/') + 1);
   tag.system = "PC Engine";
   tag.converter = kProgramVersion;
@@ -157,17 +167,29 @@ int WritePreview(const Options& opt, std::string_view prefix, FileSystem& output
   Output wav{outputs, diag, files.wav, nullptr}, roll{outputs, diag, files.roll, nullptr},
       vgm{outputs, diag, files.vgm, nullptr};
   if ((opt.wav && !wav.open()) || (opt.roll && !roll.open()) || (opt.vgm && !vgm.open())) return 0;
+  // A stem for each channel of the track that sounds, by its chip channel 0..5.
+  std::vector<std::pair<int, Output>> stems;
+  if (opt.stems)
+    for (const TrackEntry::Stream& s : track->streams)
+      if (opt.wavChannels >> (s.channel - 1) & 1)
+        stems.emplace_back(s.channel - 1,
+                           Output{outputs, diag, files.stems[static_cast<std::size_t>(s.channel - 1)],
+                                  nullptr});
+  for (auto& stem : stems)
+    if (!stem.second.open()) return 0;
   const double seconds =
       std::clamp(opt.wavSeconds, 0.0, static_cast<double>(kMaxWavFrames) / kSampleRate);
   const auto maxFrames = static_cast<std::int64_t>(std::llround(seconds * kSampleRate));
   WriteLog log;
   Listeners listeners;
-  if (wav.file || vgm.file) listeners.chip.push_back(&log);
+  if (wav.file || vgm.file || !stems.empty()) listeners.chip.push_back(&log);
   std::optional<Roll> notes;
   if (roll.file)
     listeners.notes.push_back(&notes.emplace(RollChannels(image, *track, prefix, opt.wavChannels)));
   const Playback playback = PlayTrack(image, *track, prefix, maxFrames, opt.wavChannels, listeners);
-  if (wav.file && !writeWav(wav, log.writes, playback)) return 0;
+  if (wav.file && !writeWav(wav, log.writes, playback, files.details)) return 0;
+  for (auto& [channel, stem] : stems)
+    if (!writeWav(stem, ChannelWrites(log.writes, channel), playback, files.details)) return 0;
   const std::string name = LabelName(image, track->address, prefix);
   if (roll.file) {
     std::string title = files.source + " \xC2\xB7 track " + std::to_string(opt.wavTrack);
@@ -175,7 +197,7 @@ int WritePreview(const Options& opt, std::string_view prefix, FileSystem& output
     const std::string svg = notes->svg(playback.frames, title);
     if (!roll.close(roll.file->write(svg.data(), svg.size()))) return 0;
   }
-  if (vgm.file && !writeVgm(vgm, log.writes, playback, name, files.source)) return 0;
+  if (vgm.file && !writeVgm(vgm, log.writes, playback, name, files)) return 0;
   return 1;
 }
 

@@ -5,6 +5,7 @@
 // the first page.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "core/diag.h"
 #include "core/files.h"
 #include "core/options.h"
+#include "core/song_details.h"
 #include "preview/image.h"
 #include "preview/player.h"
 
@@ -61,17 +63,24 @@ bool RenderTrack(const std::vector<TimedWrite>& writes, const Playback& playback
                  const FrameSink& sink);
 
 // The files the preview of a source writes: the WAV with --wav, the piano
-// roll with --roll, the VGM with --vgm.
+// roll with --roll, the VGM with --vgm, a WAV of each channel with --stems.
 struct PreviewFiles {
   std::string source;  // named in the roll's title and as the VGM's game
   std::string wav;
   std::string roll;
   std::string vgm;
+  std::array<std::string, kChannels> stems;  // of channels 1 to 6
+  SongDetails details;                       // for the VGM's tag and the WAVs' INFO lists
 };
+
+// Writes a WAV of the run (RenderTrack's frames) to file, with the song's
+// details; false when a write failed. The file is not closed.
+bool WriteWav(OutputFile& file, const std::vector<TimedWrite>& writes, const Playback& playback,
+              const SongDetails& details);
 
 // Plays the track that opt.wavTrack chooses once and writes the files opt asks
 // for through outputs (the file's); prefix: the labels' prefix. 1 when they
-// are written.
+// are written. The stems are those of the track's channels that sound.
 int WritePreview(const Options& opt, std::string_view prefix, FileSystem& outputs, Diag& diag,
                  const ImageBuilder& builder, const PreviewFiles& files);
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/diag.h"
+#include "core/song_details.h"
 
 namespace sonabrix::song {
 
@@ -67,6 +68,7 @@ class Macros {
 
 struct Song {
   std::vector<std::unique_ptr<Track>> MMLTracks;  // list order
+  SongDetails details;  // .TITLE, .COMPOSER, .NOTES
   Track* CurrentTrack = nullptr;
   Macros macros;
 
