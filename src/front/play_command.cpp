@@ -4,6 +4,7 @@
 #include <optional>
 #include <utility>
 
+#include "front/command_line.h"
 #include "front/context.h"
 #include "front/output_guard.h"
 #include "front/process_file.h"
@@ -49,9 +50,9 @@ play::Compiled compile(FileSystem& disk, const Options& opt, const std::string& 
       song->image = builder.build();
       song->prefix = ctx.out.prefix();
       song->details = ctx.song.details;
-      auto track = preview::FindTrack(song->image, song->prefix, opt.wavTrack);
+      auto track = preview::FindTrack(song->image, song->prefix, opt.track);
       if (!track) {
-        run.diag.print("Preview: No Track %d\n", opt.wavTrack);
+        run.diag.print("Preview: No Track %d\n", opt.track);
         return;
       }
       song->track = std::move(*track);
@@ -96,9 +97,9 @@ int writeOut(FileSystem& fs, RunContext& run, const play::Settings& settings,
     return 1;
   }
   StdoutSink follow;
-  const bool written = play::WriteOut(settings, *compiled.song, *file,
-                                      settings.follow ? &follow : nullptr) &&
-                       file->close();
+  const bool written =
+      play::WriteOut(settings, *compiled.song, *file, settings.follow ? &follow : nullptr) &&
+      file->close();
   std::fflush(stdout);
   if (!written || !batch.commit(name)) {
     run.diag.print("Error Writing Output [%s]\n", name.c_str());
@@ -113,7 +114,7 @@ int writeOut(FileSystem& fs, RunContext& run, const play::Settings& settings,
 int RunPlay(const std::vector<std::string>& words, FileSystem& fs, TextSink& messages) {
   RunContext run(fs, messages);
   play::Settings settings;
-  std::vector<std::string> sources;
+  std::vector<std::string> rest, sources;
   bool capped = false;
   for (const std::string& word : words) {
     std::string error;
@@ -124,26 +125,21 @@ int RunPlay(const std::vector<std::string>& words, FileSystem& fs, TextSink& mes
       }
       continue;
     }
-    if (ApplyOption(run, word, false)) {
-      capped = capped || word.rfind("--seconds=", 0) == 0 || word.rfind("--wav-seconds=", 0) == 0;
-      continue;
-    }
-    sources.push_back(word);
+    capped = capped || word.rfind("--seconds=", 0) == 0 || word.rfind("--wav-seconds=", 0) == 0;
+    rest.push_back(word);
   }
+  if (!ReadOptions(rest, run.opt, run.diag, sources)) return 1;
+  run.diag.flush();
   if (sources.size() != 1) {
     messages.write("Usage: sonabrix play [options] song.mml\n");
     return 1;
   }
-  if (BadBanks(run, words)) return 1;
-  for (const std::string& word : words)
-    if (word != sources[0]) ApplyOption(run, word, true);
-  run.diag.flush();
   Options opt = run.opt;
   // The song is compiled quietly and only for its sound: no file beside it.
   opt.silent = !opt.verbose;
   opt.wav = opt.vgm = opt.roll = opt.stems = opt.listing = opt.stats = false;
-  settings.audible = opt.wavChannels;
-  if (capped) settings.seconds = opt.wavSeconds;
+  settings.audible = opt.channels;
+  if (capped) settings.seconds = opt.seconds;
   const std::string source = sources[0];
   const play::Compiler compiler = [&fs, opt, source]() { return compile(fs, opt, source); };
   play::Compiled first = compiler();

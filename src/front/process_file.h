@@ -1,9 +1,7 @@
-// The per-file run and the command line.
+// The per-file run.
 #pragma once
 
-#include <functional>
 #include <string>
-#include <vector>
 
 #include "front/context.h"
 #include "front/output_guard.h"
@@ -14,18 +12,5 @@ namespace sonabrix::front {
 // Its outputs are put in place only when it compiled (its listing always).
 // Throws PageLimitAbort when the second page is full.
 int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name);
-
-// Told after each source file whether it compiled (the fuzzer checks what the file left).
-using FileDone = std::function<void(const std::string& source, bool compiled)>;
-
-// Applies an option word to run's options; false when the word is a file
-// name. With apply false it only tells which words are options.
-bool ApplyOption(RunContext& run, const std::string& word, bool apply);
-// Prints each -b word whose number is not a bank; true when there is one.
-bool BadBanks(RunContext& run, const std::vector<std::string>& words);
-
-// The whole program: the words after the program name; returns the exit status.
-int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
-                   const FileDone& done = {});
 
 }  // namespace sonabrix::front

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "core/files.h"
+#include "front/command_line.h"
 #include "front/play_command.h"
-#include "front/process_file.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);

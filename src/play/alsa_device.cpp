@@ -63,8 +63,7 @@ class AlsaDevice final : public AudioDevice {
 
   bool write(const std::int16_t* frames, int count) override {
     while (count > 0) {
-      const snd_pcm_sframes_t n =
-          alsa_.writei(pcm_, frames, static_cast<snd_pcm_uframes_t>(count));
+      const snd_pcm_sframes_t n = alsa_.writei(pcm_, frames, static_cast<snd_pcm_uframes_t>(count));
       if (n >= 0) {
         frames += 2 * n;
         count -= static_cast<int>(n);

@@ -88,7 +88,8 @@ std::int64_t startTick(const Settings& s) {
 
 // Sets the loop of the engine for the song, when there is one.
 void setLoop(Engine& engine, const Settings& s, const std::shared_ptr<const Song>& song) {
-  if (s.loop) engine.setLoop(Prepare(song, barTick(s.loop->firstBar)), barTick(s.loop->lastBar + 1));
+  if (s.loop)
+    engine.setLoop(Prepare(song, barTick(s.loop->firstBar)), barTick(s.loop->lastBar + 1));
 }
 
 }  // namespace
@@ -198,8 +199,9 @@ void sound(AudioDevice& device, Shared& shared, const Settings& settings,
     s.ended = over;
     for (int n = 1; n <= preview::kChannels; ++n) {
       Status::Channel& c = s.channels[static_cast<std::size_t>(n - 1)];
-      c.present = std::any_of(song->track.streams.begin(), song->track.streams.end(),
-                              [&](const preview::TrackEntry::Stream& st) { return st.channel == n; });
+      c.present =
+          std::any_of(song->track.streams.begin(), song->track.streams.end(),
+                      [&](const preview::TrackEntry::Stream& st) { return st.channel == n; });
       c.note = engine.sounding(n);
       c.level = levels[static_cast<std::size_t>(n - 1)];
     }
@@ -392,8 +394,9 @@ class Live {
     bool done = false;
     {
       std::lock_guard hold(shared_.lock);
-      auto heard = std::stable_partition(shared_.notes.begin(), shared_.notes.end(),
-                                         [&](const StartedNote& n) { return n.frame <= shared_.heard; });
+      auto heard =
+          std::stable_partition(shared_.notes.begin(), shared_.notes.end(),
+                                [&](const StartedNote& n) { return n.frame <= shared_.heard; });
       due.assign(std::make_move_iterator(shared_.notes.begin()), std::make_move_iterator(heard));
       shared_.notes.erase(shared_.notes.begin(), heard);
       status = shared_.status;

@@ -19,15 +19,15 @@ namespace sonabrix::play {
 
 // What the command line asks of the player.
 struct Settings {
-  std::int64_t fromTick = 0;           // --from=BAR
+  std::int64_t fromTick = 0;            // --from=BAR
   std::optional<std::int64_t> fromBar;  // as given, for the messages
   struct Loop {
     std::int64_t firstBar = 1, lastBar = 1;
   };
-  std::optional<Loop> loop;  // --loop=BAR..BAR
-  unsigned audible = 0x3F;   // --solo, --mute: bit n - 1 for channel n
-  bool watch = false;        // --watch
-  bool follow = false;       // --follow
+  std::optional<Loop> loop;        // --loop=BAR..BAR
+  unsigned audible = 0x3F;         // --solo, --mute: bit n - 1 for channel n
+  bool watch = false;              // --watch
+  bool follow = false;             // --follow
   std::optional<std::string> out;  // --out=FILE
   std::optional<double> seconds;   // --seconds=S: the most the song plays
   std::string device = "default";  // --device=NAME

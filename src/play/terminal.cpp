@@ -25,9 +25,7 @@ constexpr char kShifted[] = "!@#$%^";  // shift and 1 to 6 on a US keyboard
 
 Key KeyReader::feed(unsigned char byte) {
   switch (state_) {
-    case Escape:
-      state_ = byte == '[' || byte == 'O' ? Bracket : Plain;
-      return {};
+    case Escape: state_ = byte == '[' || byte == 'O' ? Bracket : Plain; return {};
     case Bracket:
       // A sequence ends at its first letter: ESC [ C is the right arrow, ESC [ D the left.
       if ((byte >= '0' && byte <= '9') || byte == ';') return {};

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <memory>
 #include <optional>
-#include <utility>
 
 #include "core/version.h"
 #include "preview/psg.h"
@@ -96,108 +95,124 @@ bool RenderTrack(const std::vector<TimedWrite>& writes, const Playback& playback
   return ok;
 }
 
-bool WriteWav(OutputFile& file, const std::vector<TimedWrite>& writes, const Playback& playback,
-              const SongDetails& details) {
-  std::string buf = WavHeader(playback.frames, WavInfo(details));
-  bool ok = true;
-  auto sink = [&](const std::int16_t* samples, std::size_t n) {
-    for (std::size_t k = 0; k < 2 * n; ++k) PutSample(buf, samples[k]);
-    if (buf.size() >= (1u << 16)) {
-      ok = file.write(buf.data(), buf.size());
-      buf.clear();
-    }
-    return ok;
-  };
-  const bool rendered = RenderTrack(writes, playback, sink);
-  return rendered && (buf.empty() || file.write(buf.data(), buf.size()));
-}
-
 namespace {
 
-// An output opened, written and closed with the messages of the preview.
-struct Output {
-  FileSystem& outputs;
-  Diag& diag;
-  const std::string& name;
-  std::unique_ptr<OutputFile> file;
+bool writeAll(OutputFile& file, std::string_view text) {
+  return file.write(text.data(), text.size());
+}
 
-  bool open() {
-    file = outputs.openWrite(name);
-    if (!file) diag.print("Error Opening Output [%s]\n", name.c_str());
-    return file != nullptr;
+class Wav final : public TrackWriter {
+ public:
+  explicit Wav(int channel) : channel_(channel) {}
+  bool wantsWrites() const override { return true; }
+  bool write(const TrackRun& run, OutputFile& file) override {
+    // A channel's file hears only the writes of that channel: the channels
+    // of the chip add up, so the files of the channels sum to the whole.
+    const std::vector<TimedWrite> own =
+        channel_ > 0 ? ChannelWrites(run.writes, channel_ - 1) : std::vector<TimedWrite>{};
+    const std::vector<TimedWrite>& writes = channel_ > 0 ? own : run.writes;
+    std::string buf = WavHeader(run.playback.frames, WavInfo(run.details));
+    bool ok = true;
+    auto sink = [&](const std::int16_t* samples, std::size_t n) {
+      for (std::size_t k = 0; k < 2 * n; ++k) PutSample(buf, samples[k]);
+      if (buf.size() >= (1u << 16)) {
+        ok = writeAll(file, buf);
+        buf.clear();
+      }
+      return ok;
+    };
+    const bool rendered = RenderTrack(writes, run.playback, sink);
+    return rendered && (buf.empty() || writeAll(file, buf));
   }
-  // Closes the file after its last write; ok: every write succeeded.
-  bool close(bool ok) {
-    ok = file->close() && ok;
-    if (!ok) diag.print("Error Writing Output [%s]\n", name.c_str());
-    return ok;
+
+ private:
+  int channel_;
+};
+
+class RollFile final : public TrackWriter {
+ public:
+  NoteListener* notes(const TrackRun& run) override {
+    return &roll_.emplace(RollChannels(run.image, run.track, run.prefix, run.opt.channels));
+  }
+  bool write(const TrackRun& run, OutputFile& file) override {
+    std::string title =
+        std::string(run.source) + " \xC2\xB7 track " + std::to_string(run.opt.track);
+    if (!run.trackName.empty()) title += " " + run.trackName;
+    return writeAll(file, roll_->svg(run.playback.frames, title));
+  }
+
+ private:
+  std::optional<Roll> roll_;
+};
+
+class Vgm final : public TrackWriter {
+ public:
+  bool wantsWrites() const override { return true; }
+  bool write(const TrackRun& run, OutputFile& file) override {
+    VgmTag tag;
+    // The song's title names the track where it has one.
+    tag.track = run.details.title.empty() ? run.trackName : run.details.title;
+    tag.author = run.details.composer;
+    tag.notes = run.details.notes;
+    tag.game = run.source.substr(run.source.rfind('/') + 1);
+    tag.system = "PC Engine";
+    tag.converter = kProgramVersion;
+    return writeAll(file, VgmFile(run.writes, {run.playback.played(), run.playback.loop()}, tag));
   }
 };
 
-bool writeWav(Output& out, const std::vector<TimedWrite>& writes, const Playback& playback,
-              const SongDetails& details) {
-  return out.close(WriteWav(*out.file, writes, playback, details));
-}
-
-bool writeVgm(Output& out, const std::vector<TimedWrite>& writes, const Playback& playback,
-              const std::string& track, const PreviewFiles& files) {
-  const std::string& source = files.source;
-  VgmTag tag;
-  // The song's title names the track where it has one.
-  tag.track = files.details.title.empty() ? track : files.details.title;
-  tag.author = files.details.composer;
-  tag.notes = files.details.notes;
-  tag.game = source.substr(source.rfind('/') + 1);
-  tag.system = "PC Engine";
-  tag.converter = kProgramVersion;
-  const std::string vgm = VgmFile(writes, {playback.played(), playback.loop()}, tag);
-  return out.close(out.file->write(vgm.data(), vgm.size()));
-}
-
 }  // namespace
 
+std::unique_ptr<TrackWriter> WavWriter(int channel) { return std::make_unique<Wav>(channel); }
+std::unique_ptr<TrackWriter> RollWriter(int) { return std::make_unique<RollFile>(); }
+std::unique_ptr<TrackWriter> VgmWriter(int) { return std::make_unique<Vgm>(); }
+
 int WritePreview(const Options& opt, std::string_view prefix, FileSystem& outputs, Diag& diag,
-                 const ImageBuilder& builder, const PreviewFiles& files) {
+                 const ImageBuilder& builder, std::string_view source, const SongDetails& details,
+                 std::vector<PreviewFile>& files) {
   const Image image = builder.build();
-  auto track = FindTrack(image, prefix, opt.wavTrack);
+  auto track = FindTrack(image, prefix, opt.track);
   if (!track) {
-    diag.print("Preview: No Track %d\n", opt.wavTrack);
+    diag.print("Preview: No Track %d\n", opt.track);
     return 0;
   }
-  Output wav{outputs, diag, files.wav, nullptr}, roll{outputs, diag, files.roll, nullptr},
-      vgm{outputs, diag, files.vgm, nullptr};
-  if ((opt.wav && !wav.open()) || (opt.roll && !roll.open()) || (opt.vgm && !vgm.open())) return 0;
-  // A stem for each channel of the track that sounds, by its chip channel 0..5.
-  std::vector<std::pair<int, Output>> stems;
-  if (opt.stems)
-    for (const TrackEntry::Stream& s : track->streams)
-      if (opt.wavChannels >> (s.channel - 1) & 1)
-        stems.emplace_back(s.channel - 1,
-                           Output{outputs, diag, files.stems[static_cast<std::size_t>(s.channel - 1)],
-                                  nullptr});
-  for (auto& stem : stems)
-    if (!stem.second.open()) return 0;
+  // A channel's file only for a channel of the track that sounds.
+  std::erase_if(files, [&](const PreviewFile& f) {
+    const bool inTrack =
+        std::any_of(track->streams.begin(), track->streams.end(),
+                    [&](const TrackEntry::Stream& s) { return s.channel == f.channel; });
+    return f.channel > 0 && !(inTrack && opt.channels >> (f.channel - 1) & 1);
+  });
+  std::vector<std::unique_ptr<OutputFile>> opened;
+  for (const PreviewFile& f : files) {
+    opened.push_back(outputs.openWrite(f.name));
+    if (!opened.back()) {
+      diag.print("Error Opening Output [%s]\n", f.name.c_str());
+      return 0;
+    }
+  }
   const double seconds =
-      std::clamp(opt.wavSeconds, 0.0, static_cast<double>(kMaxWavFrames) / kSampleRate);
+      std::clamp(opt.seconds, 0.0, static_cast<double>(kMaxWavFrames) / kSampleRate);
   const auto maxFrames = static_cast<std::int64_t>(std::llround(seconds * kSampleRate));
+  TrackRun run{
+      opt, image, *track, prefix, source, details, LabelName(image, track->address, prefix),
+      {},  {}};
   WriteLog log;
   Listeners listeners;
-  if (wav.file || vgm.file || !stems.empty()) listeners.chip.push_back(&log);
-  std::optional<Roll> notes;
-  if (roll.file)
-    listeners.notes.push_back(&notes.emplace(RollChannels(image, *track, prefix, opt.wavChannels)));
-  const Playback playback = PlayTrack(image, *track, prefix, maxFrames, opt.wavChannels, listeners);
-  if (wav.file && !writeWav(wav, log.writes, playback, files.details)) return 0;
-  for (auto& [channel, stem] : stems)
-    if (!writeWav(stem, ChannelWrites(log.writes, channel), playback, files.details)) return 0;
-  const std::string name = LabelName(image, track->address, prefix);
-  if (roll.file) {
-    std::string title = files.source + " \xC2\xB7 track " + std::to_string(opt.wavTrack);
-    if (!name.empty()) title += " " + name;
-    const std::string svg = notes->svg(playback.frames, title);
-    if (!roll.close(roll.file->write(svg.data(), svg.size()))) return 0;
+  for (PreviewFile& f : files) {
+    if (f.writer->wantsWrites() && listeners.chip.empty()) listeners.chip.push_back(&log);
+    if (NoteListener* l = f.writer->notes(run)) listeners.notes.push_back(l);
   }
-  if (vgm.file && !writeVgm(vgm, log.writes, playback, name, files)) return 0;
+  run.playback = PlayTrack(image, *track, prefix, maxFrames, opt.channels, listeners);
+  run.writes = std::move(log.writes);
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    OutputFile& file = *opened[k];
+    const bool written = files[k].writer->write(run, file);
+    if (!file.close() || !written) {
+      diag.print("Error Writing Output [%s]\n", files[k].name.c_str());
+      return 0;
+    }
+  }
   return 1;
 }
 

@@ -5,9 +5,9 @@
 // the first page.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,26 +62,53 @@ std::int64_t PreviewFrames(const Image& image, const TrackEntry& track, std::str
 bool RenderTrack(const std::vector<TimedWrite>& writes, const Playback& playback,
                  const FrameSink& sink);
 
-// The files the preview of a source writes: the WAV with --wav, the piano
-// roll with --roll, the VGM with --vgm, a WAV of each channel with --stems.
-struct PreviewFiles {
-  std::string source;  // named in the roll's title and as the VGM's game
-  std::string wav;
-  std::string roll;
-  std::string vgm;
-  std::array<std::string, kChannels> stems;  // of channels 1 to 6
-  SongDetails details;                       // for the VGM's tag and the WAVs' INFO lists
+// What one run of the player over a track gives the files written from it.
+struct TrackRun {
+  const Options& opt;
+  const Image& image;
+  const TrackEntry& track;
+  std::string_view prefix;     // of the labels
+  std::string_view source;     // the source file's name
+  const SongDetails& details;  // for the VGM's tag and the WAVs' INFO lists
+  std::string trackName;       // the label of the track's entry, without the prefix
+  Playback playback;
+  std::vector<TimedWrite> writes;  // the chip's register writes, when a writer asked for them
 };
 
-// Writes a WAV of the run (RenderTrack's frames) to file, with the song's
-// details; false when a write failed. The file is not closed.
-bool WriteWav(OutputFile& file, const std::vector<TimedWrite>& writes, const Playback& playback,
-              const SongDetails& details);
+// A file written from a run of the player: one row of the outputs table
+// (front/outputs.h). A writer says what it listens to during the run, then
+// writes its file from what the run gave.
+class TrackWriter {
+ public:
+  virtual ~TrackWriter() = default;
+  // True when it needs the register writes (TrackRun::writes).
+  virtual bool wantsWrites() const { return false; }
+  // The listener of the notes it needs during the run; null for none.
+  virtual NoteListener* notes(const TrackRun& /*run*/) { return nullptr; }
+  // Writes the whole file; false when a write failed.
+  virtual bool write(const TrackRun& run, OutputFile& file) = 0;
+};
 
-// Plays the track that opt.wavTrack chooses once and writes the files opt asks
-// for through outputs (the file's); prefix: the labels' prefix. 1 when they
-// are written. The stems are those of the track's channels that sound.
+// The writers, given the channel 1..6 a file is of, or 0 for the whole track.
+std::unique_ptr<TrackWriter> WavWriter(int channel);   // the WAV preview, or one channel's
+std::unique_ptr<TrackWriter> RollWriter(int channel);  // the piano roll
+std::unique_ptr<TrackWriter> VgmWriter(int channel);   // the VGM export
+
+// A file of the preview: its name, its writer, and the channel 1..6 that it
+// is of (0 for the whole track).
+struct PreviewFile {
+  std::string name;
+  std::unique_ptr<TrackWriter> writer;
+  int channel = 0;
+};
+
+// Plays the track that opt.track chooses once and writes the files through
+// outputs (the file's), in their order; prefix: the labels' prefix; source:
+// the source file's name; details: the song's, for the files' tags. A file
+// of a channel that the track does not have, or that opt.channels leaves
+// out, is not written. 1 when they are written.
 int WritePreview(const Options& opt, std::string_view prefix, FileSystem& outputs, Diag& diag,
-                 const ImageBuilder& builder, const PreviewFiles& files);
+                 const ImageBuilder& builder, std::string_view source, const SongDetails& details,
+                 std::vector<PreviewFile>& files);
 
 }  // namespace sonabrix::preview

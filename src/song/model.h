@@ -68,7 +68,7 @@ class Macros {
 
 struct Song {
   std::vector<std::unique_ptr<Track>> MMLTracks;  // list order
-  SongDetails details;  // .TITLE, .COMPOSER, .NOTES
+  SongDetails details;                            // .TITLE, .COMPOSER, .NOTES
   Track* CurrentTrack = nullptr;
   Macros macros;
 
