@@ -33,8 +33,9 @@ class ScratchFiles final : public FileSystem {
   MemoryFileSystem memory_;
 };
 
-// Compiles the source with the options, in memory.
-play::Compiled compile(FileSystem& disk, const Options& opt, const std::string& source) {
+}  // namespace
+
+play::Compiled CompileForPlay(FileSystem& disk, const Options& opt, const std::string& source) {
   ScratchFiles scratch(disk);
   StringSink sink;
   play::Compiled result;
@@ -72,6 +73,8 @@ play::Compiled compile(FileSystem& disk, const Options& opt, const std::string& 
   result.messages = std::move(sink.text);
   return result;
 }
+
+namespace {
 
 // The bar playing starts at is not past the song's end; otherwise says so.
 bool startsInSong(const play::Settings& settings, const play::Song& song, TextSink& messages) {
@@ -141,7 +144,7 @@ int RunPlay(const std::vector<std::string>& words, FileSystem& fs, TextSink& mes
   settings.audible = opt.channels;
   if (capped) settings.seconds = opt.seconds;
   const std::string source = sources[0];
-  const play::Compiler compiler = [&fs, opt, source]() { return compile(fs, opt, source); };
+  const play::Compiler compiler = [&fs, opt, source]() { return CompileForPlay(fs, opt, source); };
   play::Compiled first = compiler();
   messages.write(first.messages);
   if (!first.song || !startsInSong(settings, *first.song, messages)) return 1;

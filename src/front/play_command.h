@@ -7,8 +7,14 @@
 
 #include "core/diag.h"
 #include "core/files.h"
+#include "core/options.h"
+#include "play/session.h"
 
 namespace sonabrix::front {
+
+// Compiles the source with the options in memory, for the player: reads
+// through fs, writes nothing.
+play::Compiled CompileForPlay(FileSystem& fs, const Options& opt, const std::string& source);
 
 // The words after "play"; messages (standard error) gets what the compile
 // and the player print. Returns the exit status.

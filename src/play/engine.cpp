@@ -48,16 +48,17 @@ Engine::Engine() : peak_(static_cast<float>(15.5 * preview::Psg::fullScale())) {
 Engine::~Engine() = default;
 
 void Engine::take(Cue cue) {
+  // The chip models go on from what they have heard to the registers as the
+  // new player has left them, then hear its every write; its notes are told
+  // from here on.
+  cue.player->addListener(splitter_.get());
+  cue.player->addNoteListener(this);
+  cue.player->rewriteChip(cue_.player.get());
   cue_ = std::move(cue);
   ended_ = cue_.ended;
   endFrame_.reset();
   tickLeft_ = 0;
   sounding_ = {};
-  // The chip models hear the registers as the player has left them, then
-  // every write from here on; the notes are told from here on.
-  cue_.player->addListener(splitter_.get());
-  cue_.player->addNoteListener(this);
-  cue_.player->rewriteChip();
 }
 
 void Engine::adopt(Cue cue) {

@@ -65,23 +65,38 @@ void ChipWriter::set(std::int64_t sample, int channel, const Voice& v) {
   change(r.control, kControl, control);
 }
 
-void ChipWriter::rewrite(std::int64_t sample) {
-  for (int channel = 0; channel < kChannels; ++channel) {
-    if (!(mask_ >> channel & 1)) continue;
-    const Registers& r = regs_[static_cast<std::size_t>(channel)];
+void ChipWriter::rewrite(std::int64_t sample, const ChipWriter& heard) {
+  int selected = heard.selected_;
+  auto select = [&](int channel) {
+    if (selected == channel) return;
     put(sample, kSelect, channel);
+    selected = channel;
+  };
+  for (int channel = 0; channel < kChannels; ++channel) {
+    const Registers& r = regs_[static_cast<std::size_t>(channel)];
+    const Registers& was = heard.regs_[static_cast<std::size_t>(channel)];
+    auto change = [&](int reg, int value, int old) {
+      if (value == old) return;
+      select(channel);
+      put(sample, reg, value);
+    };
+    int control = was.control;
     // The waveform goes in as set() loads one: the channel off, from index 0.
-    put(sample, kControl, kDda);
-    put(sample, kControl, 0);
-    for (std::uint8_t s : r.wave) put(sample, kWaveData, s & 31);
-    put(sample, kFreqLow, r.freq & 0xFF);
-    put(sample, kFreqHigh, r.freq >> 8);
-    put(sample, kBalance, r.balance);
-    if (channel >= 4) put(sample, kNoise, r.noise);
-    put(sample, kControl, r.control);
+    if (r.wave != was.wave) {
+      select(channel);
+      put(sample, kControl, kDda);
+      put(sample, kControl, 0);
+      for (std::uint8_t s : r.wave) put(sample, kWaveData, s & 31);
+      control = 0;
+    }
+    change(kFreqLow, r.freq & 0xFF, was.freq & 0xFF);
+    change(kFreqHigh, r.freq >> 8, was.freq >> 8);
+    change(kBalance, r.balance, was.balance);
+    if (channel >= 4) change(kNoise, r.noise, was.noise);
+    change(kControl, r.control, control);
   }
-  put(sample, kMainBalance, mainBalance_);
-  put(sample, kSelect, selected_);
+  if (mainBalance_ != heard.mainBalance_) put(sample, kMainBalance, mainBalance_);
+  select(selected_);
 }
 
 void ChannelSplitter::write(std::int64_t sample, int reg, int value) {

@@ -78,10 +78,11 @@ class ChipWriter {
 
   void setMainBalance(std::int64_t sample, int left, int right);
   void set(std::int64_t sample, int channel, const Voice& voice);
-  // Writes every register it has written so far again, as they stand: a
-  // chip that joins (a fresh model, where playing starts from a later place)
-  // then sounds as one that heard every write.
-  void rewrite(std::int64_t sample);
+  // Writes the registers where they differ from what heard has written, so
+  // that a chip that heard heard's writes goes on as this writer's chip:
+  // where playing moves to another place, or to another song. A writer
+  // that has written nothing stands for a chip at power-on.
+  void rewrite(std::int64_t sample, const ChipWriter& heard);
   // The channel that registers 2 to 7 act on.
   int selected() const { return selected_; }
 

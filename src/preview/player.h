@@ -102,8 +102,11 @@ class Player {
   std::int64_t ticks() const { return ticks_; }
   int tempo() const { return tempo_; }
   // Writes the chip's registers as they stand to the listeners, for a chip
-  // model that is given the playing from here on.
-  void rewriteChip() { chip_.rewrite(now_); }
+  // model that has heard heard's writes (none: a chip at power-on) and is
+  // given this player's from here on.
+  void rewriteChip(const Player* heard) {
+    chip_.rewrite(now_, heard ? heard->chip_ : ChipWriter{});
+  }
   // Set once every channel has jumped backwards or ended, some channel having
   // jumped: where the fade begins, its longest loop played once more.
   std::optional<std::int64_t> fadeStart() const { return fadeStart_; }

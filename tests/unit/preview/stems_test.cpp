@@ -36,7 +36,8 @@ int sumDifference(const SongRun& run, const std::string& mix, std::vector<int> c
   const std::vector<std::int16_t> whole = samplesOf(run.file(mix));
   std::vector<int> sum(whole.size(), 0);
   for (int n : channels) {
-    const std::vector<std::int16_t> stem = samplesOf(run.file("song.ch" + std::to_string(n) + ".wav"));
+    const std::vector<std::int16_t> stem =
+        samplesOf(run.file("song.ch" + std::to_string(n) + ".wav"));
     EXPECT_EQ(whole.size(), stem.size()) << "channel " << n;
     for (std::size_t k = 0; k < std::min(stem.size(), sum.size()); ++k) sum[k] += stem[k];
   }
@@ -54,7 +55,8 @@ TEST(Stems, OneWavPerChannelThatSoundsSummingToTheMix) {
   const SongRun run = RunSong(kSong, {"-s", "--wav", "--stems"});
   ASSERT_EQ(0, run.status) << run.out;
   for (int n = 1; n <= 6; ++n)
-    EXPECT_EQ(n == 1 || n == 2 || n == 5, run.files.count("song.ch" + std::to_string(n) + ".wav") == 1)
+    EXPECT_EQ(n == 1 || n == 2 || n == 5,
+              run.files.count("song.ch" + std::to_string(n) + ".wav") == 1)
         << "channel " << n;
   // Each stem is rounded on its own: three of them differ from the mix by at most 1.5.
   EXPECT_LE(sumDifference(run, "song.wav", {1, 2, 5}), 2);

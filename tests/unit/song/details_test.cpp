@@ -88,8 +88,8 @@ TEST(SongDetails, InTheVgmTagAndTheWavInfoList) {
   ASSERT_NE(std::string::npos, tag);
   const std::string strings = vgm.substr(tag + 12);
   EXPECT_EQ(0u, strings.find(utf16("Harbour") + utf16("") + utf16("song.mml")));
-  EXPECT_NE(std::string::npos, strings.find(utf16("PC Engine") + utf16("") + utf16("Me") +
-                                            utf16("") + utf16("")));
+  EXPECT_NE(std::string::npos,
+            strings.find(utf16("PC Engine") + utf16("") + utf16("Me") + utf16("") + utf16("")));
   EXPECT_EQ(strings.size() - utf16("Two").size(), strings.rfind(utf16("Two")));
   // The WAV: the INFO list before the samples, which are the same.
   const std::string wav = with.file("song.wav"), plain = without.file("song.wav");

@@ -1,0 +1,224 @@
+// The live player's sound against the preview's: the same samples from the
+// start, from a bar, with channels muted; a place moved to or a song put in
+// its place without a seam; the loop; the notes as they start.
+#include "play/engine.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "front/play_command.h"
+#include "support/support.h"
+
+namespace sonabrix::play {
+namespace {
+
+using Samples = std::vector<std::int16_t>;
+
+// A waveform, an envelope with a release, noise, a tempo change and a loop:
+// what a place in the song must bring with it.
+const std::string kSong =
+    ".WAVE 0 saw\n 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 "
+    "29 30 31\n"
+    ".ENVELOPE\n.ADSR 0 pluck\n R2 L31 D4,-2\n"
+    ".TRACK 0 Tune\n"
+    ".CHANNEL 1 Lead\nt150 o5 l8 @0 @E0 v28 c d e g a g e d t120 c1\n"
+    ".CHANNEL 2 Bass\no2 l4 v31 p15,8 c g c g c g c g\n"
+    ".CHANNEL 5 Hat\n@M1 v20 l16 [16 c r ]\n";
+
+std::shared_ptr<const Song> compile(const std::string& text) {
+  MemoryFileSystem fs;
+  fs.inputs["song.mml"] = text;
+  Options opt;
+  opt.silent = true;
+  const Compiled c = front::CompileForPlay(fs, opt, "song.mml");
+  EXPECT_TRUE(c.song) << c.messages;
+  return c.song;
+}
+
+Samples render(Engine& engine, std::size_t frames, unsigned audible = 0x3F) {
+  Samples out(2 * frames);
+  // In blocks of a device's period, as the sound's thread renders.
+  for (std::size_t at = 0; at < frames; at += 256) {
+    const int n = static_cast<int>(std::min<std::size_t>(256, frames - at));
+    engine.render(out.data() + 2 * at, n, audible);
+  }
+  return out;
+}
+
+// The samples of the preview's WAV with the options.
+Samples preview(const std::string& text, std::vector<std::string> options = {}) {
+  options.insert(options.begin(), {"-s", "--wav"});
+  const std::string wav = test::RunSong(text, options).file("song.wav");
+  Samples out(wav.size() > 44 ? (wav.size() - 44) / 2 : 0);
+  for (std::size_t k = 0; k < out.size(); ++k)
+    out[k] = static_cast<std::int16_t>(static_cast<unsigned char>(wav[44 + 2 * k]) |
+                                       static_cast<unsigned char>(wav[45 + 2 * k]) << 8);
+  return out;
+}
+
+int maxDifference(const Samples& a, std::size_t fromA, const Samples& b, std::size_t fromB,
+                  std::size_t count) {
+  int most = 0;
+  for (std::size_t k = 0; k < count; ++k)
+    most = std::max(most, std::abs(a[fromA + k] - b[fromB + k]));
+  return most;
+}
+
+TEST(PlayEngine, FromTheStartTheSamplesOfThePreview) {
+  const Samples wav = preview(kSong);
+  ASSERT_GT(wav.size(), 44100u);
+  Engine engine;
+  engine.adopt(Prepare(compile(kSong), 0));
+  const Samples live = render(engine, wav.size() / 2);
+  EXPECT_LE(maxDifference(live, 0, wav, 0, wav.size()), 1);
+  EXPECT_TRUE(engine.ended());
+  EXPECT_EQ(static_cast<std::int64_t>(wav.size() / 2), engine.endFrame());
+}
+
+TEST(PlayEngine, MutedChannelsAsThePreviewWithoutThem) {
+  const Samples wav = preview(kSong, {"--mute=2"});
+  Engine engine;
+  engine.adopt(Prepare(compile(kSong), 0));
+  const Samples live = render(engine, wav.size() / 2, 0x3F & ~2u);
+  EXPECT_LE(maxDifference(live, 0, wav, 0, wav.size()), 1);
+  // Levels are measured for what sounds.
+  const auto levels = engine.takeLevels();
+  EXPECT_GT(levels[0], 0.1f);
+  EXPECT_EQ(0.0f, levels[1]);
+}
+
+// The loudness of each tenth of a second of a channel's left side.
+std::vector<double> loudness(const Samples& s, std::size_t from, std::size_t frames) {
+  std::vector<double> out;
+  constexpr std::size_t kWindow = 4410;
+  for (std::size_t w = 0; w + kWindow <= frames; w += kWindow) {
+    double sum = 0;
+    for (std::size_t k = w; k < w + kWindow; ++k) sum += std::pow(s[2 * (from + k)], 2);
+    out.push_back(std::sqrt(sum / kWindow));
+  }
+  return out;
+}
+
+// From bar 2 each channel sounds as in the preview there, set up as it was
+// (the tempo of bar 1, the waveform, the envelope, the volume, the panning,
+// noise): as loud, a tenth of a second by a tenth. The waves' phases differ (the chip does
+// not start them again at a note), so the samples themselves are not the same.
+TEST(PlayEngine, FromABarEachChannelAsInThePreviewThere) {
+  auto song = compile(kSong);
+  Cue cue = Prepare(song, kTicksPerBar);
+  ASSERT_FALSE(cue.ended);
+  EXPECT_EQ(kTicksPerBar, cue.player->ticks());
+  EXPECT_EQ(150, cue.player->tempo());
+  const auto start = static_cast<std::size_t>(cue.player->now());
+  EXPECT_EQ(4u * 17640u, start);  // a bar at tempo 150
+  for (int channel : {1, 2, 5}) {
+    SCOPED_TRACE("channel " + std::to_string(channel));
+    const Samples wav = preview(kSong, {"--solo=" + std::to_string(channel)});
+    Engine engine;
+    engine.adopt(Prepare(song, kTicksPerBar));
+    const std::size_t frames = wav.size() / 2 - start;
+    const Samples live = render(engine, frames, 1u << (channel - 1));
+    const std::vector<double> heard = loudness(live, 0, frames), due = loudness(wav, start, frames);
+    ASSERT_EQ(due.size(), heard.size());
+    double loudest = 0;
+    for (double d : due) loudest = std::max(loudest, d);
+    ASSERT_GT(loudest, 100);
+    // After the first, in which the chip's filter forgets what it heard before the bar.
+    for (std::size_t w = 1; w < due.size(); ++w)
+      EXPECT_NEAR(due[w], heard[w], 0.02 * loudest + 0.08 * due[w]) << "at " << w * 100 << " ms";
+  }
+}
+
+// Moving to where the player already is, or putting the same song in its
+// place at the next tick, changes no sample: the chip is given only what differs.
+TEST(PlayEngine, ANewSongAtTheSamePlaceWithoutASeam) {
+  auto song = compile(kSong);
+  Engine steady;
+  steady.adopt(Prepare(song, 0));
+  const Samples whole = render(steady, 3 * 44100);
+
+  Engine moved;
+  moved.adopt(Prepare(song, 0));
+  Samples live = render(moved, 44100 + 100);
+  moved.adoptAtTick(Prepare(compile(kSong), 0));  // played on to the tick it waits for
+  const Samples rest = render(moved, 2 * 44100 - 100);
+  live.insert(live.end(), rest.begin(), rest.end());
+  EXPECT_EQ(0, maxDifference(live, 0, whole, 0, whole.size()));
+
+  // Another song from the same tick on: its notes, at the same place.
+  const std::string changed =
+      std::string(kSong).replace(kSong.find("c g c g c g c g"), 15, "e b e b e b e b");
+  Engine edited;
+  edited.keepNotes(true);
+  edited.adopt(Prepare(song, 0));
+  render(edited, 44100);
+  const std::int64_t tick = edited.tick();
+  edited.takeNotes();
+  edited.adoptAtTick(Prepare(compile(changed), 0));
+  render(edited, 22050);
+  std::vector<std::string> bass;
+  for (const StartedNote& n : edited.takeNotes()) {
+    EXPECT_GE(n.tick, tick);
+    if (n.note.channel == 2) bass.push_back(std::to_string(n.note.semitone % 12));
+  }
+  ASSERT_FALSE(bass.empty());
+  for (const std::string& b : bass) EXPECT_TRUE(b == "4" || b == "11") << b;  // E and B
+}
+
+TEST(PlayEngine, TheLoopPlaysItsBarsAgainAndAgain) {
+  auto song = compile(kSong);
+  Engine engine;
+  engine.keepNotes(true);
+  engine.adopt(Prepare(song, 0));
+  engine.setLoop(Prepare(song, 0), kTicksPerBar);  // bar 1
+  const std::size_t bar = 4 * 17640;
+  // Channels 1 and 2: the noise of channel 5 goes on from where it was at each turn.
+  const Samples live = render(engine, 3 * bar - 100, 3);
+  EXPECT_EQ(2, engine.turns());
+  EXPECT_FALSE(engine.ended());
+  // The second and third turns are the first again, once the chip's filter
+  // has forgotten what came before each (a fifth of a second).
+  const std::size_t settle = 2 * 8820;
+  EXPECT_LE(maxDifference(live, 2 * bar + settle, live, settle, 2 * bar - settle), 1);
+  EXPECT_LE(maxDifference(live, 4 * bar + settle, live, settle, 2 * bar - settle - 200), 1);
+  // The lead's eight notes each turn, at the ticks of bar 1.
+  std::vector<std::int64_t> ticks;
+  for (const StartedNote& n : engine.takeNotes())
+    if (n.note.channel == 1) ticks.push_back(n.tick);
+  const std::vector<std::int64_t> turn{0, 24, 48, 72, 96, 120, 144, 168};
+  std::vector<std::int64_t> expected;
+  for (int k = 0; k < 3; ++k) expected.insert(expected.end(), turn.begin(), turn.end());
+  EXPECT_EQ(expected, ticks);
+}
+
+TEST(PlayEngine, PausedItStandsStill) {
+  auto song = compile(kSong);
+  Engine steady;
+  steady.adopt(Prepare(song, 0));
+  const Samples whole = render(steady, 44100);
+  Engine paused;
+  paused.adopt(Prepare(song, 0));
+  Samples live = render(paused, 10000);
+  Samples silence(2 * 5000);
+  paused.render(silence.data(), 5000, 0x3F, true);
+  EXPECT_EQ(Samples(2 * 5000), silence);
+  const Samples rest = render(paused, 44100 - 10000);
+  live.insert(live.end(), rest.begin(), rest.end());
+  EXPECT_EQ(0, maxDifference(live, 0, whole, 0, whole.size()));
+  EXPECT_EQ(44100 + 5000, paused.frames());
+  EXPECT_EQ(44100, paused.playedFrames());
+}
+
+TEST(PlayEngine, APlacePastTheEndHasEnded) {
+  auto song = compile(kSong);
+  EXPECT_TRUE(Prepare(song, 100 * kTicksPerBar).ended);
+  EXPECT_FALSE(Prepare(song, 2 * kTicksPerBar).ended);
+}
+
+}  // namespace
+}  // namespace sonabrix::play
