@@ -39,6 +39,7 @@ play::Compiled CompileForPlay(FileSystem& disk, const Options& opt, const std::s
   ScratchFiles scratch(disk);
   StringSink sink;
   play::Compiled result;
+  bool quiet = false;
   {
     RunContext run(scratch, sink);
     run.opt = opt;
@@ -69,8 +70,11 @@ play::Compiled CompileForPlay(FileSystem& disk, const Options& opt, const std::s
       run.diag.print("Error Processing file %s\n", source.c_str());
       result.song.reset();
     }
+    // A song that compiles cleanly says nothing while it plays (the progress
+    // lines that even -s prints are left out), unless -v asks for traces.
+    quiet = compiled && run.diag.errors() + run.diag.warnings() == 0 && !opt.verbose;
   }
-  result.messages = std::move(sink.text);
+  if (!quiet) result.messages = std::move(sink.text);
   return result;
 }
 
