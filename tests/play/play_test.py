@@ -38,26 +38,8 @@ BINARY = None
 RATE = 44100
 BAR = 4 * 48  # ticks
 
-# Reads the pipe at the rate of a sound card, in small steps, into a file.
-PACER = r"""
-import fcntl, os, sys, time
-fd = sys.stdin.fileno()
-try:
-    fcntl.fcntl(fd, 1031, 4096)  # F_SETPIPE_SZ: a buffer of a sound card's size
-except OSError:
-    pass
-out = open(sys.argv[1], "wb", buffering=0)
-start, total = time.monotonic(), 0
-while True:
-    chunk = os.read(fd, 1024)
-    if not chunk:
-        break
-    out.write(chunk)
-    total += len(chunk)
-    ahead = total / (44100 * 4) - (time.monotonic() - start)
-    if ahead > 0:
-        time.sleep(ahead)
-"""
+# Stands for a sound card where time matters.
+PACER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "pacer.py")
 
 SONG = """\
 .TITLE "Scale"
@@ -111,12 +93,20 @@ class Folder:
         self.write("song.mml", song)
         self.raw = os.path.join(self.dir, "device.raw")
         target = self.raw
+        self.pacer = None
         if paced:
-            self.write("pacer.py", PACER)
-            target = "|%s %s %s" % (sys.executable, os.path.join(self.dir, "pacer.py"), self.raw)
+            # The file plugin writes into a FIFO that the pacer reads (pace()).
+            target = self.path("device.fifo")
+            os.mkfifo(target)
         self.write("asound.conf", 'pcm.!default {\n  type file\n  slave.pcm { type null }\n'
                    '  file "%s"\n  format "raw"\n}\n' % target)
         self.env = dict(os.environ, ALSA_CONFIG_PATH=os.path.join(self.dir, "asound.conf"))
+
+    def pace(self):
+        """Starts the sound card that the next player plays to."""
+        self.pacer = subprocess.Popen([sys.executable, PACER, self.path("device.fifo"), self.raw],
+                                      stdout=subprocess.PIPE, text=True)
+        assert self.pacer.stdout.readline().strip() == "ready"
 
     def path(self, name):
         return os.path.join(self.dir, name)
@@ -145,6 +135,9 @@ class Folder:
         return result
 
     def close(self):
+        if self.pacer:
+            self.pacer.kill()
+            self.pacer.wait()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 
@@ -293,6 +286,7 @@ class TerminalTest(unittest.TestCase):
         need_tmux()
         self.folder = Folder(LONG, paced=True)
         f = self.folder
+        f.pace()
         # The terminal's settings before and after, and the player's exit status.
         self.term = Tmux(f, "cd %s\nstty -g > before\n%s play song.mml\necho $? > status\n"
                             "stty -g > after\nsleep 60\n" % (f.dir, BINARY))
@@ -359,6 +353,7 @@ class WatchTest(unittest.TestCase):
 
     def play(self):
         f = self.folder
+        f.pace()
         return subprocess.Popen([BINARY, "play", "--watch", "--follow", "song.mml"], cwd=f.dir,
                                 env=f.env, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
 

@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Stands for a sound card: reads a FIFO at 44,100 stereo 16-bit frames a
+second into a file, from a buffer of 4 KB (23 ms), as a card plays its buffer.
+
+    pacer.py FIFO OUT [LOG]
+
+The FIFO gets its small buffer before the player opens it (a pipe that ALSA
+makes itself would hold 64 KB, a third of a second). Prints "ready" once the
+player may open it; ends when the player closes it. LOG gets a line for each
+part taken: the time (time.monotonic()) and the byte offset of its start.
+"""
+
+import fcntl
+import os
+import sys
+import time
+
+F_SETPIPE_SZ = 1031
+BYTES_PER_SECOND = 44100 * 4
+
+
+def main():
+    fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NONBLOCK)
+    fcntl.fcntl(fd, F_SETPIPE_SZ, 4096)
+    out = open(sys.argv[2], "wb", buffering=0)
+    log = open(sys.argv[3], "w", buffering=1) if len(sys.argv) > 3 else None
+    print("ready", flush=True)
+    start, total = None, 0
+    while True:
+        try:
+            chunk = os.read(fd, 1024)
+        except BlockingIOError:
+            chunk = None
+        if not chunk:
+            if chunk == b"" and start is not None:
+                break  # the player closed the device
+            time.sleep(0.001)
+            continue
+        now = time.monotonic()
+        if start is None:
+            start = now
+        if log:
+            log.write("%.6f %d\n" % (now, total))
+        out.write(chunk)
+        total += len(chunk)
+        ahead = total / BYTES_PER_SECOND - (time.monotonic() - start)
+        if ahead > 0:
+            time.sleep(ahead)
+
+
+if __name__ == "__main__":
+    main()
