@@ -218,6 +218,7 @@ void summary(RunContext& run, const std::string& word, int errorsBefore, int war
 bool ReadOptions(const std::vector<std::string>& words, Options& opt, Diag& diag,
                  std::vector<std::string>& files) {
   std::vector<Word> read;
+  read.reserve(words.size());
   for (const std::string& text : words) read.push_back(readWord(text));
   bool badBank = false;
   for (const Word& word : read)

@@ -153,7 +153,7 @@ int RunPlay(const std::vector<std::string>& words, FileSystem& fs, TextSink& mes
   messages.write(first.messages);
   if (!first.song || !startsInSong(settings, *first.song, messages)) return 1;
   if (settings.out) return writeOut(fs, run, settings, source, first, messages);
-  return play::PlayLive(settings, compiler, std::move(first), messages);
+  return play::PlayLive(settings, compiler, first, messages);
 }
 
 }  // namespace sonabrix::front

@@ -285,6 +285,7 @@ Stamp stampOf(const std::string& name) {
 
 std::vector<Stamp> stampsOf(const std::vector<std::string>& files) {
   std::vector<Stamp> stamps;
+  stamps.reserve(files.size());
   for (const std::string& f : files) stamps.push_back(stampOf(f));
   return stamps;
 }
@@ -293,7 +294,7 @@ std::vector<Stamp> stampsOf(const std::vector<std::string>& files) {
 // notes of --follow and the watch of the song's files.
 class Live {
  public:
-  Live(const Settings& settings, const Compiler& compile, Compiled first, TextSink& messages,
+  Live(const Settings& settings, const Compiler& compile, const Compiled& first, TextSink& messages,
        std::unique_ptr<AudioDevice> device)
       : settings_(settings),
         compile_(compile),
@@ -361,7 +362,7 @@ class Live {
   }
 
   void act(const Key& key) {
-    const unsigned bit = 1u << (key.channel - 1);
+    const unsigned bit = key.channel > 0 ? 1u << (key.channel - 1) : 0;
     switch (key.kind) {
       case Key::Pause: shared_.paused = !shared_.paused; break;
       case Key::Mute: muted_ ^= bit; break;
@@ -459,7 +460,7 @@ class Live {
 
 }  // namespace
 
-int PlayLive(const Settings& settings, const Compiler& compile, Compiled first,
+int PlayLive(const Settings& settings, const Compiler& compile, const Compiled& first,
              TextSink& messages) {
   std::string error;
   std::unique_ptr<AudioDevice> device = OpenAudioDevice(settings.device, error);
@@ -468,7 +469,7 @@ int PlayLive(const Settings& settings, const Compiler& compile, Compiled first,
                    "\n--out=FILE writes what would play into a WAV file\n");
     return 1;
   }
-  Live live(settings, compile, std::move(first), messages, std::move(device));
+  Live live(settings, compile, first, messages, std::move(device));
   return live.run();
 }
 

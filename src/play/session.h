@@ -48,7 +48,8 @@ using Compiler = std::function<Compiled()>;
 // Plays the song through the sound device until it ends, q is typed or a
 // signal comes; with --watch it compiles the song again each time one of its
 // files changes. Messages go to messages (standard error). The exit status.
-int PlayLive(const Settings& settings, const Compiler& compile, Compiled first, TextSink& messages);
+int PlayLive(const Settings& settings, const Compiler& compile, const Compiled& first,
+             TextSink& messages);
 
 // Writes what PlayLive would play into file as a WAV: until the song ends,
 // --seconds, or for a song that loops (or --loop) the song through once and

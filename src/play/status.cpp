@@ -39,10 +39,10 @@ std::string NoteName(const preview::PlayedNote& note) {
 std::string StatusLine(const Status& s, unsigned muted, unsigned soloed) {
   const char* state = s.ended ? "." : s.paused ? "||" : ">";
   const double seconds = static_cast<double>(s.sample) / preview::kSampleRate;
-  const auto whole = static_cast<long long>(seconds);
+  const auto minutes = static_cast<long long>(seconds / 60);
   char head[96];
-  std::snprintf(head, sizeof head, "%-2s %lld:%04.1f  bar %lld:%lld  t%d", state, whole / 60,
-                seconds - static_cast<double>(whole / 60 * 60),
+  std::snprintf(head, sizeof head, "%-2s %lld:%04.1f  bar %lld:%lld  t%d", state, minutes,
+                seconds - 60.0 * static_cast<double>(minutes),
                 static_cast<long long>(s.tick / kTicksPerBar + 1),
                 static_cast<long long>(s.tick % kTicksPerBar / preview::kTicksPerQuarter + 1),
                 s.tempo);

@@ -138,6 +138,7 @@ class Folder:
         if self.pacer:
             self.pacer.kill()
             self.pacer.wait()
+            self.pacer.stdout.close()
         shutil.rmtree(self.dir, ignore_errors=True)
 
 

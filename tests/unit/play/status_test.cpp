@@ -17,15 +17,26 @@ TEST(PlayKeys, BytesAsTyped) {
     Key::Kind kind;
     int channel = 0;
   } cases[] = {
-      {" ", Key::Pause},        {"3", Key::Mute, 3},      {"6", Key::Mute, 6},
-      {"7", Key::None},         {"!", Key::Solo, 1},      {"^", Key::Solo, 6},
-      {"s4", Key::Solo, 4},     {"S1", Key::Solo, 1},     {"\x1b[C", Key::Forward},
-      {"\x1b[D", Key::Back},    {"\x1bOC", Key::Forward},  // the arrows in application mode
-      {"\x1b[1;5D", Key::Back},                            // with a modifier
-      {"\x1b[A", Key::None},    {"q", Key::Quit},         {"Q", Key::Quit},
-      {"\x03", Key::Interrupt}, {"sq", Key::Quit},  // s and no digit: the next byte is a key of its
-                                                    // own
-      {"s7", Key::None},        {"x", Key::None},
+      {" ", Key::Pause},
+      {"3", Key::Mute, 3},
+      {"6", Key::Mute, 6},
+      {"7", Key::None},
+      {"!", Key::Solo, 1},
+      {"^", Key::Solo, 6},
+      {"s4", Key::Solo, 4},
+      {"S1", Key::Solo, 1},
+      {"\x1b[C", Key::Forward},
+      {"\x1b[D", Key::Back},
+      {"\x1bOC", Key::Forward},  // the arrows in application mode
+      {"\x1b[1;5D", Key::Back},  // with a modifier
+      {"\x1b[A", Key::None},
+      {"q", Key::Quit},
+      {"Q", Key::Quit},
+      {"\x03", Key::Interrupt},
+      {"sq", Key::Quit},  // s and no digit: the next byte is a key of its
+                          // own
+      {"s7", Key::None},
+      {"x", Key::None},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
