@@ -1,4 +1,5 @@
 // sonabrix: compiles MML songs into data for the PC Engine sound driver.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -12,7 +13,10 @@ int main(int argc, char** argv) {
   sonabrix::RemoveTemporaryFilesOnSignals();
   sonabrix::DiskFileSystem fs;
   int status = 0;
-  if (!words.empty() && words[0] == "play") {
+  // `play --help` prints the summary, as --help anywhere does.
+  const bool help = std::find(words.begin(), words.end(), "--help") != words.end() ||
+                    std::find(words.begin(), words.end(), "--version") != words.end();
+  if (!words.empty() && words[0] == "play" && !help) {
     // The player's messages go to standard error: standard output carries --follow.
     sonabrix::StderrSink messages;
     words.erase(words.begin());

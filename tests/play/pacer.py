@@ -7,7 +7,9 @@ second into a file, from a buffer of 4 KB (23 ms), as a card plays its buffer.
 The FIFO gets its small buffer before the player opens it (a pipe that ALSA
 makes itself would hold 64 KB, a third of a second). Prints "ready" once the
 player may open it; ends when the player closes it. LOG gets a line for each
-part taken: the time (time.monotonic()) and the byte offset of its start.
+part taken: the time (time.monotonic()) and the byte offset of its start,
+and at the end "gaps N MS": the times the card found nothing to play when a
+part was due (the player late: a glitch), and how long it waited in all.
 """
 
 import fcntl
@@ -26,6 +28,7 @@ def main():
     log = open(sys.argv[3], "w", buffering=1) if len(sys.argv) > 3 else None
     print("ready", flush=True)
     start, total = None, 0
+    gaps, waited, waiting = 0, 0.0, None
     while True:
         try:
             chunk = os.read(fd, 1024)
@@ -33,9 +36,17 @@ def main():
             chunk = None
         if not chunk:
             if chunk == b"" and start is not None:
+                if waiting is not None:
+                    gaps -= 1  # the player had stopped: the end is no gap
                 break  # the player closed the device
+            if start is not None and waiting is None:
+                waiting = time.monotonic()
+                gaps += 1
             time.sleep(0.001)
             continue
+        if waiting is not None:
+            waited += time.monotonic() - waiting
+            waiting = None
         now = time.monotonic()
         if start is None:
             start = now
@@ -46,6 +57,8 @@ def main():
         ahead = total / BYTES_PER_SECOND - (time.monotonic() - start)
         if ahead > 0:
             time.sleep(ahead)
+    if log:
+        log.write("gaps %d %.1f\n" % (gaps, waited * 1000))
 
 
 if __name__ == "__main__":
