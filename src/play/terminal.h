@@ -31,7 +31,8 @@ class KeyReader {
 class Terminal {
  public:
   // The terminal on standard input and standard error in raw mode with its
-  // cursor hidden; null when either is not a terminal.
+  // cursor hidden; null when either is not a terminal, or the player runs
+  // in the background.
   static std::unique_ptr<Terminal> open();
   ~Terminal();  // restores the settings and shows the cursor
   Terminal(const Terminal&) = delete;
