@@ -52,7 +52,7 @@ void Engine::take(Cue cue) {
   // new player has left them, then hear its every write; its notes are told
   // from here on.
   cue.player->addListener(splitter_.get());
-  cue.player->addNoteListener(this);
+  cue.player->addNoteListener(&listener_);
   cue.player->rewriteChip(cue_.player.get());
   cue_ = std::move(cue);
   ended_ = cue_.ended;
@@ -155,20 +155,20 @@ std::array<float, kChannels> Engine::takeLevels() {
 
 std::vector<StartedNote> Engine::takeNotes() { return std::exchange(notes_, {}); }
 
-void Engine::note(const preview::PlayedNote& note) {
-  auto& s = sounding_[static_cast<std::size_t>(note.channel - 1)];
+void Engine::Notes::note(const preview::PlayedNote& note) {
+  auto& s = engine.sounding_[static_cast<std::size_t>(note.channel - 1)];
   if (s && s->start == note.start) s.reset();
 }
 
-void Engine::started(const preview::PlayedNote& note, std::span<const int> returns) {
-  sounding_[static_cast<std::size_t>(note.channel - 1)] = note;
-  if (!keepNotes_) return;
+void Engine::Notes::started(const preview::PlayedNote& note, std::span<const int> returns) {
+  engine.sounding_[static_cast<std::size_t>(note.channel - 1)] = note;
+  if (!engine.keepNotes_) return;
   StartedNote s;
   s.note = note;
   s.returns.assign(returns.begin(), returns.end());
-  s.tick = cue_.player->ticks();
-  s.frame = emitted_;
-  notes_.push_back(std::move(s));
+  s.tick = engine.cue_.player->ticks();
+  s.frame = engine.emitted_;
+  engine.notes_.push_back(std::move(s));
 }
 
 }  // namespace sonabrix::play

@@ -55,12 +55,12 @@ struct StartedNote {
   std::int64_t frame = 0;  // of the output
 };
 
-class Engine final : public preview::NoteListener {
+class Engine {
  public:
   Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
-  ~Engine() override;
+  ~Engine();
 
   // Plays from the cue on, from the next frame.
   void adopt(Cue cue);
@@ -103,11 +103,15 @@ class Engine final : public preview::NoteListener {
   std::array<float, preview::kChannels> takeLevels();
   std::vector<StartedNote> takeNotes();
 
-  // NoteListener.
-  void note(const preview::PlayedNote& note) override;
-  void started(const preview::PlayedNote& note, std::span<const int> returns) override;
-
  private:
+  // What the player tells of its notes: the one each channel sounds, and
+  // those that start (keepNotes).
+  struct Notes final : preview::NoteListener {
+    explicit Notes(Engine& e) : engine(e) {}
+    void note(const preview::PlayedNote& note) override;
+    void started(const preview::PlayedNote& note, std::span<const int> returns) override;
+    Engine& engine;
+  };
   // A chip model that hears one channel's writes.
   struct Voice final : preview::ChipListener {
     preview::Psg psg;
@@ -136,6 +140,7 @@ class Engine final : public preview::NoteListener {
   std::array<float, preview::kChannels> levels_{};
   float peak_;
   bool keepNotes_ = false;
+  Notes listener_{*this};
   std::vector<StartedNote> notes_;
   std::vector<float> block_;
   std::vector<float> sum_;
