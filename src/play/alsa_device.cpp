@@ -25,6 +25,7 @@ struct Alsa {
   decltype(&snd_pcm_close) close = nullptr;
   decltype(&snd_strerror) strerror = nullptr;
   decltype(&snd_lib_error_set_handler) setErrorHandler = nullptr;
+  decltype(&snd_config_update_free_global) freeConfig = nullptr;
 
   // Loads the library once; false (with the reason) when it cannot.
   bool load(std::string& error) {
@@ -43,7 +44,8 @@ struct Alsa {
           get(getParams, "snd_pcm_get_params") && get(writei, "snd_pcm_writei") &&
           get(recover, "snd_pcm_recover") && get(delay, "snd_pcm_delay") &&
           get(drain, "snd_pcm_drain") && get(close, "snd_pcm_close") &&
-          get(strerror, "snd_strerror") && get(setErrorHandler, "snd_lib_error_set_handler"))) {
+          get(strerror, "snd_strerror") && get(setErrorHandler, "snd_lib_error_set_handler") &&
+          get(freeConfig, "snd_config_update_free_global"))) {
       error = "the sound library libasound.so.2 lacks a function it should have";
       return false;
     }
@@ -59,7 +61,11 @@ class AlsaDevice final : public AudioDevice {
  public:
   AlsaDevice(const Alsa& alsa, snd_pcm_t* pcm, int buffer, int period)
       : alsa_(alsa), pcm_(pcm), buffer_(buffer), period_(period) {}
-  ~AlsaDevice() override { alsa_.close(pcm_); }
+  ~AlsaDevice() override {
+    alsa_.close(pcm_);
+    // The configuration the library read and kept for the next device.
+    alsa_.freeConfig();
+  }
 
   bool write(const std::int16_t* frames, int count) override {
     while (count > 0) {
