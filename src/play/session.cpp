@@ -234,7 +234,10 @@ class SignalCatch {
     struct sigaction sa {};
     sa.sa_handler = onSignal;
     sigemptyset(&sa.sa_mask);
-    for (std::size_t k = 0; k < kSignals.size(); ++k) sigaction(kSignals[k], &sa, &old_[k]);
+    // A signal the program was started with ignored stays ignored.
+    for (std::size_t k = 0; k < kSignals.size(); ++k)
+      if (sigaction(kSignals[k], nullptr, &old_[k]) == 0 && old_[k].sa_handler != SIG_IGN)
+        sigaction(kSignals[k], &sa, nullptr);
   }
   ~SignalCatch() {
     for (std::size_t k = 0; k < kSignals.size(); ++k) sigaction(kSignals[k], &old_[k], nullptr);
@@ -260,9 +263,11 @@ class SignalCatch {
   }
 
  private:
-  static constexpr std::array<int, 3> kSignals{SIGINT, SIGTERM, SIGHUP};
+  // SIGPIPE too: a reader of --follow that goes away ends the player, which
+  // gives the terminal back first.
+  static constexpr std::array<int, 4> kSignals{SIGINT, SIGTERM, SIGHUP, SIGPIPE};
   int fds_[2] = {-1, -1};
-  std::array<struct sigaction, 3> old_{};
+  std::array<struct sigaction, kSignals.size()> old_{};
 };
 
 // When a file was last changed, as far as a save changes it.

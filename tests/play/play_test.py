@@ -286,14 +286,19 @@ class TerminalTest(unittest.TestCase):
     def setUp(self):
         need_tmux()
         self.folder = Folder(LONG, paced=True)
+        self.term = None
+
+    def start(self, command="%s play song.mml"):
         f = self.folder
         f.pace()
-        # The terminal's settings before and after, and the player's exit status.
-        self.term = Tmux(f, "cd %s\nstty -g > before\n%s play song.mml\necho $? > status\n"
-                            "stty -g > after\nsleep 60\n" % (f.dir, BINARY))
+        # The terminal's settings before and after, and the exit status.
+        self.term = Tmux(f, "cd %s\nstty -g > before\n%s\necho $? > status\n"
+                            "stty -g > after\nsleep 60\n" % (f.dir, command % BINARY))
+        return self.term
 
     def tearDown(self):
-        self.term.close()
+        if self.term:
+            self.term.close()
         self.folder.close()
 
     def left_as_it_was(self, status):
@@ -309,7 +314,7 @@ class TerminalTest(unittest.TestCase):
         self.assertNotIn("bar", self.term.screen())  # the status line is gone
 
     def test_status_line_and_keys(self):
-        t = self.term
+        t = self.start()
         line = t.wait(r"> +0:0\d\.\d  bar 1:\d  t120  1 [A-G]\d +#* +2 [A-G]\d")
         self.assertEqual(1, len([l for l in line.splitlines() if "bar" in l]), "one line")
         self.assertEqual("0", t.tmux("display", "-p", "#{cursor_flag}").strip())
@@ -335,9 +340,16 @@ class TerminalTest(unittest.TestCase):
         self.left_as_it_was("0")
 
     def test_ctrl_c_leaves_the_terminal_as_it_was(self):
-        self.term.wait(r"bar 1:")
+        self.start().wait(r"bar 1:")
         self.term.keys("C-c")
         self.left_as_it_was("130")
+
+    def test_a_reader_of_follow_that_goes_away_leaves_it_as_it_was(self):
+        # head takes two notes and goes: the next note's line meets a closed pipe.
+        self.start("%s play --follow song.mml | head -n 2 > notes").wait(r"bar 1:")
+        self.left_as_it_was("0")
+        with open(self.folder.path("notes")) as n:
+            self.assertEqual(2, len(n.read().splitlines()))
 
 
 # LONG with an included file, which the player watches too.
