@@ -59,8 +59,10 @@ Key KeyReader::feed(unsigned char byte) {
 std::unique_ptr<Terminal> Terminal::open() {
   if (!isatty(STDIN_FILENO) || !isatty(STDERR_FILENO)) return nullptr;
   // A player started in the background leaves the terminal to the foreground
-  // (changing its settings there would stop the player).
-  if (tcgetpgrp(STDIN_FILENO) != getpgrp()) return nullptr;
+  // (changing its settings there would stop the player). A terminal that is
+  // not the controlling one has no foreground.
+  const pid_t foreground = tcgetpgrp(STDIN_FILENO);
+  if (foreground >= 0 && foreground != getpgrp()) return nullptr;
   termios saved{};
   if (tcgetattr(STDIN_FILENO, &saved) != 0) return nullptr;
   termios raw = saved;

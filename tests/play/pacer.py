@@ -22,6 +22,12 @@ BYTES_PER_SECOND = 44100 * 4
 
 
 def main():
+    # A sound card keeps its time whatever else runs: the pacer asks for a
+    # real-time priority where it may have one.
+    try:
+        os.sched_setscheduler(0, os.SCHED_FIFO, os.sched_param(os.sched_get_priority_min(os.SCHED_FIFO)))
+    except (OSError, AttributeError):
+        pass
     fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NONBLOCK)
     fcntl.fcntl(fd, F_SETPIPE_SZ, 4096)
     out = open(sys.argv[2], "wb", buffering=0)
