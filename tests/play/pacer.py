@@ -25,7 +25,8 @@ def main():
     # A sound card keeps its time whatever else runs: the pacer asks for a
     # real-time priority where it may have one.
     try:
-        os.sched_setscheduler(0, os.SCHED_FIFO, os.sched_param(os.sched_get_priority_min(os.SCHED_FIFO)))
+        lowest = os.sched_get_priority_min(os.SCHED_FIFO)
+        os.sched_setscheduler(0, os.SCHED_FIFO, os.sched_param(lowest))
     except (OSError, AttributeError):
         pass
     fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NONBLOCK)
