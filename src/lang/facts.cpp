@@ -425,15 +425,17 @@ std::string blockDirective(const CompileResult& r, int file, std::int64_t line) 
   return {};
 }
 
-void instrumentItems(const CompileResult& r, SymbolKind kind, Completions& out) {
+void instrumentItems(const CompileResult& r, SymbolKind kind, const Span& replace,
+                     Completions& out) {
   for (const Symbol& s : r.symbols) {
     if (s.kind != kind || s.number < 0) continue;
     out.items.push_back({std::to_string(s.number) + " " + s.name, std::to_string(s.number),
-                         std::string(kindTitle(kind)) + " " + s.name, CompletionKind::Instrument});
+                         std::string(kindTitle(kind)) + " " + s.name, CompletionKind::Instrument,
+                         replace});
   }
 }
 
-void commandItems(std::string_view typed, Completions& out) {
+void commandItems(std::string_view typed, const Span& replace, Completions& out) {
   for (const CommandWords& w : kCommandWords) {
     const std::string_view written = w.written;
     if (written.empty() || written.size() < typed.size() ||
@@ -442,13 +444,13 @@ void commandItems(std::string_view typed, Completions& out) {
     const bytecode::CommandInfo* info = bytecode::FindCommand(w.first);
     std::string detail = std::string(info ? info->name : "") + ": " + w.does;
     if (*w.range) detail += " (" + std::string(w.range) + ")";
-    out.items.push_back(
-        {std::string(written) + w.operand, std::string(written), detail, CompletionKind::Command});
+    out.items.push_back({std::string(written) + w.operand, std::string(written), detail,
+                         CompletionKind::Command, replace});
   }
   if (!typed.empty()) return;
   for (const MmlWords& w : kNoteWords)
     out.items.push_back(
-        {std::string(w.written) + w.operand, w.written, w.does, CompletionKind::Note});
+        {std::string(w.written) + w.operand, w.written, w.does, CompletionKind::Note, replace});
 }
 
 }  // namespace
@@ -545,7 +547,7 @@ std::vector<FoundSymbol> FindSymbols(const std::vector<const CompileResult*>& re
 
 Completions CompletionsAt(const CompileResult& r, const Place& at) {
   Completions out;
-  out.replace = {at.file, at.line, at.column, 0};
+  Span replace{at.file, at.line, at.column, 0};
   const std::string_view line = lineText(r, at.file, at.line);
   const std::string_view before = line.substr(
       0, std::min(line.size(), static_cast<std::size_t>(std::max<std::int64_t>(at.column - 1, 0))));
@@ -555,8 +557,8 @@ Completions CompletionsAt(const CompileResult& r, const Place& at) {
   while (word > 0 && isName(before[word - 1])) --word;
   const std::string_view typed = before.substr(word);
   const std::string_view lead = before.substr(0, word);
-  out.replace.column = at.column - static_cast<std::int64_t>(typed.size());
-  out.replace.length = static_cast<std::int64_t>(typed.size());
+  replace.column = at.column - static_cast<std::int64_t>(typed.size());
+  replace.length = static_cast<std::int64_t>(typed.size());
   std::size_t first = 0;
   while (first < before.size() && (before[first] == ' ' || before[first] == '\t')) ++first;
   if (first < before.size() && before[first] == '.') {
@@ -567,7 +569,8 @@ Completions CompletionsAt(const CompileResult& r, const Place& at) {
     for (const char* d : kDirectives)
       if (std::string_view(d).size() >= typed.size() &&
           std::equal(typed.begin(), typed.end(), d, sameName))
-        out.items.push_back({std::string(".") + d, d, "directive", CompletionKind::Command});
+        out.items.push_back(
+            {std::string(".") + d, d, "directive", CompletionKind::Command, replace});
     return out;
   }
   const std::string block = blockDirective(r, at.file, at.line);
@@ -581,7 +584,7 @@ Completions CompletionsAt(const CompileResult& r, const Place& at) {
       if (s.kind == SymbolKind::Macro)
         out.items.push_back({s.name, s.name + ")",
                              "macro, " + std::string(lineText(r, s.at.file, s.at.line)),
-                             CompletionKind::Macro});
+                             CompletionKind::Macro, replace});
     return out;
   }
   if (endsWithNoCase(lead, "/") && std::count(lead.begin(), lead.end(), '/') % 2 == 1) {
@@ -589,7 +592,8 @@ Completions CompletionsAt(const CompileResult& r, const Place& at) {
     for (const SymbolKind kind : {SymbolKind::Label, SymbolKind::Channel})
       for (const Symbol& s : r.symbols)
         if (s.kind == kind)
-          out.items.push_back({s.name, s.name + "/", kindTitle(s.kind), CompletionKind::Label});
+          out.items.push_back(
+              {s.name, s.name + "/", kindTitle(s.kind), CompletionKind::Label, replace});
     return out;
   }
   const bool number = std::all_of(typed.begin(), typed.end(), [](char c) {
@@ -613,29 +617,24 @@ Completions CompletionsAt(const CompileResult& r, const Place& at) {
     if (!std::all_of(digits.begin(), digits.end(),
                      [](char ch) { return std::isdigit(static_cast<unsigned char>(ch)); }))
       continue;
-    out.replace.column += static_cast<std::int64_t>(letters.size());
-    out.replace.length = static_cast<std::int64_t>(digits.size());
-    instrumentItems(r, c.kind, out);
+    replace.column += static_cast<std::int64_t>(letters.size());
+    replace.length = static_cast<std::int64_t>(digits.size());
+    instrumentItems(r, c.kind, replace, out);
     return out;
   }
   if (endsWithNoCase(lead, "@") && number) {
-    instrumentItems(r, SymbolKind::Wave, out);
-    if (typed.empty()) {
-      out.replace.column -= 1;
-      out.replace.length = 1;
-      commandItems("@", out);
-    }
+    instrumentItems(r, SymbolKind::Wave, replace, out);
+    if (typed.empty()) commandItems("@", {at.file, at.line, at.column - 1, 1}, out);
     return out;
   }
   // A command of the @ or ^ families begun, or any command.
   if (endsWithNoCase(lead, "@") || endsWithNoCase(lead, "^")) {
-    out.replace.column -= 1;
-    out.replace.length += 1;
-    commandItems(std::string(lead.substr(lead.size() - 1)) + std::string(typed), out);
+    replace.column -= 1;
+    replace.length += 1;
+    commandItems(std::string(lead.substr(lead.size() - 1)) + std::string(typed), replace, out);
     return out;
   }
-  out.replace = {at.file, at.line, at.column, 0};
-  commandItems("", out);
+  commandItems("", {at.file, at.line, at.column, 0}, out);
   return out;
 }
 

@@ -77,10 +77,10 @@ struct Completion {
   std::string insert;  // what replaces the span
   std::string detail;  // one line
   CompletionKind kind = CompletionKind::Command;
+  Span replace;  // what the chosen item replaces: the part already typed
 };
 
 struct Completions {
-  Span replace;  // what the chosen item replaces: the part of a word already typed
   std::vector<Completion> items;
 };
 

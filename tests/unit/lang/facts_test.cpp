@@ -161,7 +161,9 @@ TEST(Facts, Completions) {
     if (row.inserts.empty()) {
       EXPECT_TRUE(c.items.empty());
     }
-    EXPECT_EQ(c.replace.length, row.replaced);
+    if (!c.items.empty()) {
+      EXPECT_EQ(c.items[0].replace.length, row.replaced);
+    }
   }
   // After @ the instruments show their number and name.
   s.r.texts[0] = std::string(kSong) + "@\n";
