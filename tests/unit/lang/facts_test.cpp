@@ -141,7 +141,7 @@ TEST(Facts, Completions) {
     std::vector<std::string> inserts;  // the first items offered
     std::int64_t replaced;             // characters the item replaces
   } rows[] = {
-      {"@", {"0"}, 1},
+      {"@", {"0"}, 0},
       {"@E", {"0"}, 0},
       {"c4 (r", {"riff)"}, 1},
       {"/t", {"top/"}, 1},
