@@ -437,28 +437,29 @@ Json Server::location(const Unit& u, const Span& s) const {
 }
 
 void Server::publish(Unit& u) {
-  std::map<int, Json> byFile;
+  // By path: a file included under two names is one file.
+  std::map<std::string, Json> byPath;
   const int own = fileIn(u, u.path);
-  for (std::size_t k = 0; k < u.paths.size(); ++k) byFile[static_cast<int>(k)] = Json::array();
+  for (const std::string& path : u.paths) byPath.try_emplace(path, Json::array());
   for (const front::Diagnostic& d : u.result.diagnostics) {
     // A message about no place stands at the song's first line.
     const Span at = d.at.file >= 0 ? d.at : Span{own, 1, 1, 0};
+    if (at.file < 0 || static_cast<std::size_t>(at.file) >= u.paths.size()) continue;
     static constexpr int kSeverity[] = {1, 2, 3};
-    byFile[at.file].push_back({{"range", range(u, at)},
-                               {"severity", kSeverity[static_cast<int>(d.level)]},
-                               {"source", "sonabrix"},
-                               {"message", d.text}});
+    byPath[u.paths[static_cast<std::size_t>(at.file)]].push_back(
+        {{"range", range(u, at)},
+         {"severity", kSeverity[static_cast<int>(d.level)]},
+         {"source", "sonabrix"},
+         {"message", d.text}});
   }
   std::set<std::string> now;
-  for (auto& [file, list] : byFile) {
-    if (file < 0 || static_cast<std::size_t>(file) >= u.paths.size()) continue;
-    const std::string& path = u.paths[static_cast<std::size_t>(file)];
+  for (auto& [path, list] : byPath) {
     // A file that is a song of its own publishes its own messages.
     if (path != u.path) {
       auto other = units_.find(path);
       if (other != units_.end() && !isPart(*other->second)) continue;
     }
-    if (!now.insert(path).second) continue;
+    now.insert(path);
     Json p{{"uri", UriOfPath(path)}, {"diagnostics", std::move(list)}};
     if (auto doc = docs_.find(path); doc != docs_.end()) p["version"] = doc->second->version;
     send_(Json{{"jsonrpc", "2.0"},
