@@ -106,15 +106,20 @@ void Server::handle(std::vector<Frame>& frames, Clock::time_point now) {
       messages.emplace_back(Json::object({{"unreadable", true}}));
       continue;
     }
-    if (m.is_object() && m.value("method", "") == "$/cancelRequest" && m.contains("params") &&
-        m["params"].is_object() && m["params"].contains("id"))
+    if (m.is_object() && m.contains("method") && m["method"] == "$/cancelRequest" &&
+        m.contains("params") && m["params"].is_object() && m["params"].contains("id"))
       cancelled.insert(m["params"]["id"].dump());
     messages.push_back(std::move(m));
   }
   frames.clear();
   for (const Json& m : messages) {
     if (exited_) return;
-    message(m, cancelled, now);
+    try {
+      message(m, cancelled, now);
+    } catch (const std::exception& e) {
+      // What no answer above caught is the server's own fault: said, and the next message read.
+      log(1, std::string("Internal Error: ") + e.what());
+    }
   }
 }
 
@@ -131,7 +136,7 @@ void Server::message(const Json& m, const std::set<std::string>& cancelled, Cloc
   const Json noId = nullptr;
   const bool goodId = id && (id->is_string() || isNumber(*id));
   if (!m.is_object() || !m.contains("method") || !m["method"].is_string() ||
-      m.value("jsonrpc", "") != "2.0" || (id && !goodId)) {
+      !(m.contains("jsonrpc") && m["jsonrpc"] == "2.0") || (id && !goodId)) {
     // A response to a request of ours: the server sends none, so none is awaited.
     if (m.is_object() && id && (m.contains("result") || m.contains("error"))) return;
     error(goodId ? *id : noId, kInvalidRequest, "Invalid Request");
@@ -222,10 +227,11 @@ Json Server::initialize(const Json& params) {
   hierarchy_ =
       caps.is_object() &&
       caps.value("/textDocument/documentSymbol/hierarchicalDocumentSymbolSupport"_json_pointer,
-                 false) == true;
+                 Json(false)) == true;
+  const Json name =
+      params.is_object() ? params.value("/clientInfo/name"_json_pointer, Json()) : Json();
+  const std::string client = name.is_string() ? name.get<std::string>() : std::string();
   // Pictures in hovers where the client draws Markdown images (or is told to).
-  const std::string client =
-      params.is_object() ? params.value("/clientInfo/name"_json_pointer, std::string()) : "";
   images_ = markdown_ && client.find("Visual Studio Code") != std::string::npos;
   if (params.is_object() && params.contains("initializationOptions") &&
       params["initializationOptions"].is_object()) {
@@ -517,7 +523,8 @@ Json Server::references(const Json& params) {
   const int file = u ? fileIn(*u, doc->path) : -1;
   Json out = Json::array();
   if (file < 0) return out;
-  const bool declaration = params.value("/context/includeDeclaration"_json_pointer, false) == true;
+  const bool declaration =
+      params.value("/context/includeDeclaration"_json_pointer, Json(false)) == true;
   for (const Span& s : lang::ReferencesTo(
            u->result, placeOf(textOf(*u, file), file, params.at("position"), encoding_),
            declaration))
@@ -585,7 +592,8 @@ Json Server::documentSymbols(const Json& params) {
 }
 
 Json Server::workspaceSymbols(const Json& params) {
-  const std::string query = params.value("query", std::string());
+  const Json q = params.value("query", Json());
+  const std::string query = q.is_string() ? q.get<std::string>() : std::string();
   std::vector<const CompileResult*> results;
   std::map<const CompileResult*, Unit*> unitOfResult;
   for (auto& [key, u] : units_) {
