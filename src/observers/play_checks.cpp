@@ -171,8 +171,8 @@ void Walker::heard(const Voice& v, const StreamEvent& e) {
   PlayChecks::NoteVoice& first = voices_[order];
   if (first.played) return;
   first.played = true;
-  if (inRange(v.octave)) first.octave = static_cast<signed char>(v.octave);
-  first.mode = static_cast<signed char>(v.mode);
+  if (inRange(v.octave)) first.octave = static_cast<short>(v.octave);
+  first.mode = static_cast<short>(v.mode);
 }
 
 std::optional<Walker::Target> Walker::jumpTarget(const StreamEvent& e) const {

@@ -51,8 +51,8 @@ class PlayChecks {
   // (StreamEvent::order); a note no walk reached is not played.
   struct NoteVoice {
     bool played = false;
-    signed char octave = 0;
-    signed char mode = -1;
+    short octave = 0;
+    short mode = -1;
   };
   const std::vector<NoteVoice>& noteVoices() const { return noteVoices_; }
 
