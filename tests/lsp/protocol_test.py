@@ -255,6 +255,21 @@ class Protocol(unittest.TestCase):
         symbols = c.request("textDocument/documentSymbol", {"textDocument": {"uri": c.uri("loop.mml")}})
         self.assertTrue(symbols["result"])
 
+    def test_files_that_are_no_utf8(self):
+        c = self.client
+        # An included file on the disk with bytes that are no UTF-8, in a macro's line and a comment.
+        with open(os.path.join(self.folder, "bytes.mml"), "wb") as f:
+            f.write(b".TRACK 9 B\n.CHANNEL 0\nriff=c8 \xff\xfe d8 \xc3\n; \x80\x81\n")
+        c.initialize({"textDocument": {"hover": {"contentFormat": ["markdown"]}}})
+        c.open("song.mml", ".INCLUDE \"bytes.mml\"\n.TRACK 0 T\n.CHANNEL 1 L\n(riff) v40\n")
+        self.assertTrue(c.diagnostics("song.mml")["diagnostics"])
+        hover = c.request("textDocument/hover", {"textDocument": {"uri": c.uri("song.mml")},
+                                                 "position": {"line": 3, "character": 2}})
+        self.assertIn("riff=c8", hover["result"]["contents"]["value"])
+        definition = c.request("textDocument/definition", {"textDocument": {"uri": c.uri("song.mml")},
+                                                           "position": {"line": 3, "character": 2}})
+        self.assertEqual(definition["result"][0]["uri"], c.uri("bytes.mml"))
+
     def test_cancelled_requests(self):
         c = self.client
         c.initialize()
