@@ -153,7 +153,7 @@ void Server::message(const Json& m, const std::set<std::string>& cancelled, Cloc
     return;
   }
   try {
-    request(method, *id, params, now);
+    request(method, *id, params);
   } catch (const Json::exception& e) {
     error(*id, kInvalidParams, std::string("Invalid Params: ") + e.what());
   } catch (const std::bad_alloc&) {
@@ -161,8 +161,7 @@ void Server::message(const Json& m, const std::set<std::string>& cancelled, Cloc
   }
 }
 
-void Server::request(const std::string& method, const Json& id, const Json& params,
-                     Clock::time_point now) {
+void Server::request(const std::string& method, const Json& id, const Json& params) {
   if (method == "initialize") {
     if (initialized_) return error(id, kInvalidRequest, "Already Initialized");
     initialized_ = true;
@@ -174,7 +173,7 @@ void Server::request(const std::string& method, const Json& id, const Json& para
     shutdown_ = true;
     return reply(id, nullptr);
   }
-  (void)now;  // every answer compiles what changed first (unitOf)
+  // Every answer compiles first what changed (unitOf).
   if (!params.is_object()) return error(id, kInvalidParams, "Invalid Params");
   using Answer = Json (Server::*)(const Json&);
   static const std::map<std::string, Answer> kAnswers{

@@ -72,8 +72,7 @@ class Server {
   class Files;
 
   void message(const Json& m, const std::set<std::string>& cancelled, Clock::time_point now);
-  void request(const std::string& method, const Json& id, const Json& params,
-               Clock::time_point now);
+  void request(const std::string& method, const Json& id, const Json& params);
   void notification(const std::string& method, const Json& params, Clock::time_point now);
   void reply(const Json& id, Json result);
   void error(const Json& id, int code, const std::string& text);
