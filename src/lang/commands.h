@@ -105,17 +105,21 @@ inline constexpr std::array<MmlWords, 9> kNoteWords{{
     {"l", "length", "Sets the length of the notes written without one (4 a quarter note)."},
 }};
 
-// The words of the command that begins with byte b; null for a note, a rest
-// or a byte that begins no command.
-constexpr const CommandWords* WordsOf(int b) {
-  for (const CommandWords& w : kCommandWords)
-    if (b >= w.first && b <= w.last) return &w;
-  return nullptr;
+// The place in kCommandWords of the command that begins with byte b; -1
+// for a note, a rest or a byte that begins no command.
+constexpr int WordsPlace(int b) {
+  for (std::size_t k = 0; k < kCommandWords.size(); ++k)
+    if (b >= kCommandWords[k].first && b <= kCommandWords[k].last) return static_cast<int>(k);
+  return -1;
+}
+inline const CommandWords* WordsOf(int b) {
+  const int k = WordsPlace(b);
+  return k < 0 ? nullptr : &kCommandWords[static_cast<std::size_t>(k)];
 }
 
 constexpr bool EveryCommandHasWords() {
   for (const CommandInfo& info : kCommands)
-    if (info.name && !WordsOf(info.byte)) return false;
+    if (info.name != nullptr && WordsPlace(info.byte) < 0) return false;
   return true;
 }
 static_assert(EveryCommandHasWords(), "every command of bytecode::kCommands has its words here");
