@@ -438,6 +438,9 @@ Json Server::range(const Unit& u, const Span& s) const {
 }
 
 Json Server::location(const Unit& u, const Span& s) const {
+  // A span of no file of the compile stands at the start of its song.
+  if (s.file < 0 || static_cast<std::size_t>(s.file) >= u.paths.size())
+    return {{"uri", UriOfPath(u.path)}, {"range", range(u, {fileIn(u, u.path), 1, 1, 0})}};
   return {{"uri", UriOfPath(u.paths[static_cast<std::size_t>(s.file)])}, {"range", range(u, s)}};
 }
 
