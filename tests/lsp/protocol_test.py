@@ -270,6 +270,25 @@ class Protocol(unittest.TestCase):
                                                            "position": {"line": 3, "character": 2}})
         self.assertEqual(definition["result"][0]["uri"], c.uri("bytes.mml"))
 
+    def test_songs_that_include_each_other_and_close(self):
+        c = self.client
+        c.initialize()
+        c.open("a.mml", ".INCLUDE \"b.mml\"\n.TRACK 0 A\n.CHANNEL 1 L\nv20\n")
+        c.diagnostics("a.mml")
+        c.open("b.mml", ".INCLUDE \"a.mml\"\n; b\n")
+        # Each is compiled; the one opened later is read as part of the other.
+        hover = c.request("textDocument/hover", {"textDocument": {"uri": c.uri("a.mml")},
+                                                 "position": {"line": 3, "character": 0}})
+        self.assertIn("volume", hover["result"]["contents"]["value"])
+        self.assertTrue(c.request("textDocument/documentSymbol",
+                                  {"textDocument": {"uri": c.uri("b.mml")}})["result"] is not None)
+        # Closing a song clears what only it published.
+        c.notify("textDocument/didClose", {"textDocument": {"uri": c.uri("a.mml")}})
+        while c.diagnostics("a.mml")["diagnostics"]:
+            pass
+        self.assertEqual(c.request("textDocument/hover", {"textDocument": {"uri": c.uri("a.mml")},
+                                                          "position": {"line": 0, "character": 0}})["result"], None)
+
     def test_cancelled_requests(self):
         c = self.client
         c.initialize()
