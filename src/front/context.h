@@ -4,8 +4,6 @@
 // is handed what it uses.
 #pragma once
 
-#include <functional>
-
 #include "core/diag.h"
 #include "core/emitter.h"
 #include "core/files.h"
@@ -21,6 +19,15 @@ namespace sonabrix::front {
 
 struct FileContext;
 
+// Told of each file's compile: as it starts (to watch its items) and once it
+// has compiled, with the image of its pages. The live player compiles so.
+class CompileWatcher {
+ public:
+  virtual ~CompileWatcher() = default;
+  virtual void started(FileContext& /*ctx*/) {}
+  virtual void compiled(const FileContext& ctx, const preview::ImageBuilder& image) = 0;
+};
+
 struct RunContext {
   RunContext(FileSystem& files, TextSink& out) : fs(files), diag(opt, out) {}
 
@@ -30,8 +37,7 @@ struct RunContext {
   // Behind default names and numbers; they run on across the files of a run.
   song::Counters songCounters;
   instruments::Counters instrumentCounters;
-  // Told of each file that compiled, with what it wrote (the live player's compile).
-  std::function<void(const FileContext&, const preview::ImageBuilder&)> compiled;
+  CompileWatcher* watcher = nullptr;  // none for the command line
 };
 
 struct FileContext {

@@ -27,10 +27,8 @@
 
 namespace sonabrix::front {
 
-namespace {
-
 // The tables after the source, in their fixed order.
-void writeTables(FileContext& ctx) {
+void WriteTables(FileContext& ctx) {
   const instruments::Instruments& inst = ctx.inst;
   Emitter& out = ctx.out;
   instruments::DumpWaves(inst, out);
@@ -46,6 +44,8 @@ void writeTables(FileContext& ctx) {
   instruments::DumpWaveTab(inst, out);
   song::DumpTables(ctx.song, out, ctx.run.diag);
 }
+
+namespace {
 
 // Names of the pages written for the file.
 std::vector<std::string> pageNames(const Emitter& out) {
@@ -199,7 +199,7 @@ bool writePages(FileRun& f) {
     return false;
   }
   if (f.listing) f.listing->beginTables();
-  writeTables(ctx);
+  WriteTables(ctx);
   return true;
 }
 
@@ -267,11 +267,12 @@ int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
   if (!f.checkBefore()) return 0;
   const bool previewed = WantsPlayer(run.opt);
   std::optional<preview::ImageBuilder> image;
-  if (previewed || run.compiled) ctx.out.addObserver(&image.emplace());
+  if (previewed || run.watcher) ctx.out.addObserver(&image.emplace());
+  if (run.watcher) run.watcher->started(ctx);
   bool compiled = false;
   try {
     compiled = compile(f, messagesBefore) && (!previewed || f.writePreview(*image));
-    if (compiled && run.compiled) run.compiled(ctx, *image);
+    if (compiled && run.watcher) run.watcher->compiled(ctx, *image);
   } catch (const FileFailed&) {
     ctx.out.abandon();
   } catch (const PageLimitAbort&) {

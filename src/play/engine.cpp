@@ -8,6 +8,13 @@ namespace sonabrix::play {
 
 using preview::kChannels;
 
+const front::Span* Song::spanAt(int addr) const {
+  const int k = addr - preview::kPage1Base;
+  if (k < 0 || k >= static_cast<int>(spans.size())) return nullptr;
+  const front::Span& s = spans[static_cast<std::size_t>(k)];
+  return s.file >= 0 ? &s : nullptr;
+}
+
 Cue Prepare(std::shared_ptr<const Song> song, std::int64_t tick) {
   Cue cue;
   cue.player = std::make_unique<preview::Player>(song->image, song->track, song->prefix);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "core/song_details.h"
+#include "front/compile.h"
 #include "preview/image.h"
 #include "preview/player.h"
 #include "preview/psg.h"
@@ -31,6 +32,12 @@ struct Song {
   std::string prefix;  // of the labels, with its underscore
   preview::TrackEntry track;
   SongDetails details;
+  // Where each byte came from (front::CompiledImage): the files, and the
+  // command of each byte from the first page's start.
+  std::vector<std::string> files;
+  std::vector<front::Span> spans;
+  // The command that wrote the byte at addr; null for none.
+  const front::Span* spanAt(int addr) const;
 };
 
 // The player of a song at the start of a tick, or where the song ended.

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "front/play_command.h"
+#include "play/command.h"
 #include "support/support.h"
 
 namespace sonabrix::play {
@@ -35,7 +35,7 @@ std::shared_ptr<const Song> compile(const std::string& text) {
   fs.inputs["song.mml"] = text;
   Options opt;
   opt.silent = true;
-  const Compiled c = front::CompileForPlay(fs, opt, "song.mml");
+  const Compiled c = CompileSong(fs, opt, "song.mml");
   EXPECT_TRUE(c.song) << c.messages;
   return c.song;
 }

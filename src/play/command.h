@@ -10,14 +10,15 @@
 #include "core/options.h"
 #include "play/session.h"
 
-namespace sonabrix::front {
+namespace sonabrix::play {
 
-// Compiles the source with the options in memory, for the player: reads
-// through fs, writes nothing.
-play::Compiled CompileForPlay(FileSystem& fs, const Options& opt, const std::string& source);
+// Compiles source with opt for the player, reading through fs and writing
+// nothing: the song with the track opt.track chooses, or none (the
+// messages say why).
+Compiled CompileSong(FileSystem& fs, const Options& opt, const std::string& source);
 
 // The words after "play"; messages (standard error) gets what the compile
 // and the player print. Returns the exit status.
 int RunPlay(const std::vector<std::string>& words, FileSystem& fs, TextSink& messages);
 
-}  // namespace sonabrix::front
+}  // namespace sonabrix::play

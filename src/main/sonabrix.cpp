@@ -1,26 +1,35 @@
-// sonabrix: compiles MML songs into data for the PC Engine sound driver.
+// sonabrix: compiles MML songs into data for the PC Engine sound driver;
+// `sonabrix play` plays one through the sound device, `sonabrix lsp` is its
+// language server.
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "core/files.h"
 #include "front/command_line.h"
-#include "front/play_command.h"
+#include "lsp/serve.h"
+#include "play/command.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
-  sonabrix::RemoveTemporaryFilesOnSignals();
   sonabrix::DiskFileSystem fs;
-  int status = 0;
+  if (words.size() == 1 && words[0] == "lsp") {
+    // The server writes no file; a client that goes away ends it by its exit code.
+    std::signal(SIGPIPE, SIG_IGN);
+    return sonabrix::lsp::Serve(0, 1, fs);
+  }
+  sonabrix::RemoveTemporaryFilesOnSignals();
   // `play --help` prints the summary, as --help anywhere does.
   const bool help = std::find(words.begin(), words.end(), "--help") != words.end() ||
                     std::find(words.begin(), words.end(), "--version") != words.end();
+  int status = 0;
   if (!words.empty() && words[0] == "play" && !help) {
     // The player's messages go to standard error: standard output carries --follow.
     sonabrix::StderrSink messages;
     words.erase(words.begin());
-    status = sonabrix::front::RunPlay(words, fs, messages);
+    status = sonabrix::play::RunPlay(words, fs, messages);
   } else {
     sonabrix::StdoutSink out;
     status = sonabrix::front::RunCommandLine(words, fs, out);
