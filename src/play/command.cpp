@@ -37,11 +37,21 @@ Compiled CompileSong(FileSystem& fs, const Options& opt, const std::string& sour
 
 namespace {
 
-// The bar playing starts at is not past the song's end; otherwise says so.
-bool startsInSong(const Settings& settings, const Song& song, TextSink& messages) {
-  if (!settings.fromBar) return true;
-  auto shared = std::make_shared<const Song>(song);
-  if (!Prepare(shared, settings.fromTick).ended) return true;
+// The place playing starts at is in the song: a bar not past its end, a
+// note played at or after a place of the source (whose tick it sets);
+// otherwise says so.
+bool startsInSong(Settings& settings, const std::shared_ptr<const Song>& song, TextSink& messages) {
+  if (settings.fromPlace) {
+    const Settings::Place& at = *settings.fromPlace;
+    if (auto tick = FirstTickFrom(song, at.line, at.column)) {
+      settings.fromTick = *tick;
+      return true;
+    }
+    messages.write("Error: No Note Plays At Or After Line " + std::to_string(at.line) + " Column " +
+                   std::to_string(at.column) + "\n");
+    return false;
+  }
+  if (!settings.fromBar || !Prepare(song, settings.fromTick).ended) return true;
   messages.write("Error: The Song Ends Before Bar " + std::to_string(*settings.fromBar) + "\n");
   return false;
 }
@@ -109,7 +119,7 @@ int RunPlay(const std::vector<std::string>& words, FileSystem& fs, TextSink& mes
   const Compiler compiler = [&fs, compile, source]() { return CompileSong(fs, compile, source); };
   Compiled first = compiler();
   messages.write(first.messages);
-  if (!first.song || !startsInSong(settings, *first.song, messages)) return 1;
+  if (!first.song || !startsInSong(settings, first.song, messages)) return 1;
   if (settings.out) {
     const int status = writeOut(fs, diag, settings, source, first);
     diag.flush();

@@ -175,7 +175,50 @@ void Engine::Notes::started(const preview::PlayedNote& note, std::span<const int
   s.returns.assign(returns.begin(), returns.end());
   s.tick = engine.cue_.player->ticks();
   s.frame = engine.emitted_;
+  s.song = engine.cue_.song;
   engine.notes_.push_back(std::move(s));
+}
+
+std::optional<std::int64_t> FirstTickFrom(const std::shared_ptr<const Song>& song,
+                                          std::int64_t line, std::int64_t column) {
+  // A note stands in the source file where it is written and where each
+  // call it is reached through is (a macro's notes stand at the call too);
+  // of those at or after the place, the first written is kept with the tick
+  // it first sounds at.
+  struct Finder final : preview::NoteListener {
+    const Song* song = nullptr;
+    preview::Player* player = nullptr;
+    std::int64_t line = 0, column = 0;
+    std::optional<front::Span> best;
+    std::int64_t tick = 0;
+    static bool before(const front::Span& a, const front::Span& b) {
+      return a.line < b.line || (a.line == b.line && a.column < b.column);
+    }
+    void consider(const front::Span* at) {
+      if (!at || at->file != 0) return;
+      if (at->line < line || (at->line == line && at->column + at->length <= column)) return;
+      if (best && !before(*at, *best)) return;
+      best = *at;
+      tick = player->ticks();
+    }
+    void note(const preview::PlayedNote&) override {}
+    void started(const preview::PlayedNote& n, std::span<const int> returns) override {
+      consider(song->spanAt(n.address));
+      for (int back : returns) consider(song->spanAt(back - 3));  // the call's command byte
+    }
+  } finder;
+  preview::Player player(song->image, song->track, song->prefix);
+  finder.song = song.get();
+  finder.player = &player;
+  finder.line = line;
+  finder.column = column;
+  player.addNoteListener(&finder);
+  while (player.startTick()) {
+    player.endTick();
+    if (auto fade = player.fadeStart(); fade && player.now() >= *fade) break;
+  }
+  if (!finder.best) return std::nullopt;
+  return finder.tick;
 }
 
 }  // namespace sonabrix::play

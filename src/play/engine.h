@@ -59,8 +59,16 @@ struct StartedNote {
   preview::PlayedNote note;
   std::vector<int> returns;  // of the calls it was reached through, the outermost first
   std::int64_t tick = 0;
-  std::int64_t frame = 0;  // of the output
+  std::int64_t frame = 0;            // of the output
+  std::shared_ptr<const Song> song;  // that played it
 };
+
+// The tick at which the song first plays the note written first at or after
+// a place of its source (line and column from 1, in bytes; a note whose text
+// holds the place counts): none when no note played stands there or after.
+// The song is played silently through once and its loop once more.
+std::optional<std::int64_t> FirstTickFrom(const std::shared_ptr<const Song>& song,
+                                          std::int64_t line, std::int64_t column);
 
 class Engine {
  public:

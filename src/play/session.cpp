@@ -55,9 +55,22 @@ bool PlayOption(const std::string& word, Settings& s, std::string& error) {
   } else if (word == "--follow") {
     s.follow = true;
   } else if (auto from = value("--from=")) {
+    // BAR, or LINE:COL of the source (LINE: for its first column).
+    const std::size_t colon = from->find(':');
+    if (colon != std::string::npos) {
+      Settings::Place place;
+      const std::string column = from->substr(colon + 1);
+      if (!number(from->substr(0, colon), place.line) || place.line < 1 ||
+          (!column.empty() && (!number(column, place.column) || place.column < 1)))
+        return bad();
+      s.fromPlace = place;
+      s.fromBar.reset();
+      return true;
+    }
     std::int64_t bar = 0;
     if (!number(*from, bar) || bar < 1) return bad();
     s.fromBar = bar;
+    s.fromPlace.reset();
     s.fromTick = barTick(bar);
   } else if (auto loop = value("--loop=")) {
     const std::size_t dots = loop->find("..");
@@ -82,7 +95,7 @@ namespace {
 
 // Where playing starts: --from, else the loop's first bar, else the start.
 std::int64_t startTick(const Settings& s) {
-  if (s.fromBar || !s.loop) return s.fromTick;
+  if (s.fromBar || s.fromPlace || !s.loop) return s.fromTick;
   return barTick(s.loop->firstBar);
 }
 

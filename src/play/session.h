@@ -19,8 +19,12 @@ namespace sonabrix::play {
 
 // What the command line asks of the player.
 struct Settings {
-  std::int64_t fromTick = 0;            // --from=BAR
+  std::int64_t fromTick = 0;            // --from=BAR, or where --from=LINE:COL plays
   std::optional<std::int64_t> fromBar;  // as given, for the messages
+  struct Place {
+    std::int64_t line = 1, column = 1;
+  };
+  std::optional<Place> fromPlace;  // --from=LINE:COL (LINE: for column 1)
   struct Loop {
     std::int64_t firstBar = 1, lastBar = 1;
   };

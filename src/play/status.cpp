@@ -75,6 +75,20 @@ std::string FollowLine(const StartedNote& started) {
   if (n.noise) j["noise"] = true;
   if (n.tied) j["tied"] = true;
   j["volume"] = n.volume;
+  if (const Song* song = started.song.get()) {
+    auto range = [&](const front::Span& s) {
+      return nlohmann::json{{"file", song->files[static_cast<std::size_t>(s.file)]},
+                            {"line", s.line},
+                            {"column", s.column},
+                            {"length", s.length}};
+    };
+    if (const front::Span* at = song->spanAt(n.address)) j["source"] = range(*at);
+    // A call's return address is past its command byte and its two address bytes.
+    nlohmann::json calls = nlohmann::json::array();
+    for (int back : started.returns)
+      if (const front::Span* at = song->spanAt(back - 3)) calls.push_back(range(*at));
+    if (!calls.empty()) j["calls"] = std::move(calls);
+  }
   return j.dump();
 }
 

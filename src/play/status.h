@@ -36,7 +36,9 @@ struct Status {
 std::string StatusLine(const Status& status, unsigned muted, unsigned soloed);
 
 // The JSON text (one line, no line feed) of a note that starts: channel,
-// tick, seconds, pitch and the rest of what is known of it.
+// tick, seconds, pitch and the rest of what is known of it, with the source
+// range of the note and of each call it was reached through (the outermost
+// first; a call the compiler wrote of its own accord has none).
 std::string FollowLine(const StartedNote& note);
 
 }  // namespace sonabrix::play

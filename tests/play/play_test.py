@@ -60,6 +60,13 @@ o2 l2 v31 c g c g c
 # The lead as written: the macro's notes where it is called, the repeat twice.
 LEAD = [(0, "C4"), (48, "D4"), (96, "E4"), (144, "F4"), (192, "G4"), (240, "A4"), (288, "B4"),
         (336, "A4"), (384, "B4"), (432, "C5")]
+# Where each of them is written (line, column), and the call they were reached through.
+MACRO_LINE, LEAD_LINE = 9, 11
+CALL = (LEAD_LINE, 27, 6)  # (riff)
+LEAD_SOURCE = [((LEAD_LINE, 23), None), ((LEAD_LINE, 25), None), ((MACRO_LINE, 6), CALL),
+               ((MACRO_LINE, 8), CALL), ((MACRO_LINE, 10), CALL), ((LEAD_LINE, 37), None),
+               ((LEAD_LINE, 39), None), ((LEAD_LINE, 37), None), ((LEAD_LINE, 39), None),
+               ((LEAD_LINE, 45), None)]
 
 
 def samples(data):
@@ -175,6 +182,18 @@ class DeviceTest(unittest.TestCase):
         played = notes(run.stdout)
         lead = [(n["tick"], n["pitch"]) for n in played if n["channel"] == 1]
         self.assertEqual(LEAD, lead)
+        # Each note's place in the source, one character, and the call site of the macro's.
+        lines = SONG.splitlines()
+        for n, ((line, column), call) in zip([n for n in played if n["channel"] == 1], LEAD_SOURCE):
+            self.assertEqual({"file": "song.mml", "line": line, "column": column, "length": 1},
+                             n["source"])
+            self.assertEqual(n["pitch"][0].lower(), lines[line - 1][column - 1])
+            if call:
+                self.assertEqual([{"file": "song.mml", "line": call[0], "column": call[1],
+                                   "length": call[2]}], n["calls"])
+                self.assertEqual("(riff)", lines[call[0] - 1][call[1] - 1:call[1] - 1 + call[2]])
+            else:
+                self.assertNotIn("calls", n)
         bass = [(n["tick"], n["pitch"]) for n in played if n["channel"] == 2]
         self.assertEqual([(0, "C2"), (96, "G2"), (192, "C2"), (288, "G2"), (384, "C2")], bass)
         for n in played:
@@ -197,6 +216,16 @@ class DeviceTest(unittest.TestCase):
         self.assertEqual([192, 240, 288, 336] * 4, lead)
         self.assertEqual("Error: The Song Ends Before Bar 9\n",
                          f.run("play", "--from=9", "song.mml").stderr)
+        # From a place of the source: the first note written there or after it.
+        for place, first in [("%d:" % LEAD_LINE, (0, "C4")), ("%d:27" % LEAD_LINE, (96, "E4")),
+                             ("%d:7" % MACRO_LINE, (144, "F4")), ("%d:38" % LEAD_LINE, (288, "B4"))]:
+            with self.subTest(place=place):
+                run = f.run("play", "--follow", "--from=" + place, "song.mml")
+                self.assertEqual(0, run.returncode, run.stderr)
+                lead = [(n["tick"], n["pitch"]) for n in notes(run.stdout) if n["channel"] == 1]
+                self.assertEqual(first, lead[0])
+        self.assertEqual("Error: No Note Plays At Or After Line 14 Column 1\n",
+                         f.run("play", "--from=14:1", "song.mml").stderr)
 
     def test_out_writes_what_would_play(self):
         f = self.folder

@@ -214,6 +214,41 @@ TEST(PlayEngine, PausedItStandsStill) {
   EXPECT_EQ(44100, paused.playedFrames());
 }
 
+// --from=LINE:COL: the note written first at or after the place, where it
+// first sounds; a macro's notes stand at its call as well as in its definition.
+TEST(PlayEngine, TheTickOfAPlaceInTheSource) {
+  const std::string song =
+      ".TRACK 0 Tune\n"                       // line 1
+      ".CHANNEL 0\n"                          // 2
+      "riff=e f g\n"                          // 3: e at column 6
+      ".CHANNEL 1 Lead\n"                     // 4
+      "t120 o4 l4 c d (riff) [2 a b ] > c\n"  // 5: c 12, d 14, (riff) 16, a 26, b 28, c 34
+      ".CHANNEL 2 Bass\n"                     // 6
+      "o2 l1 r c\n";                          // 7: r 7, c 9
+  struct Case {
+    std::int64_t line, column;
+    std::optional<std::int64_t> tick;
+  } cases[] = {
+      {1, 1, 96},    // before any note: the first written, the macro's e, sounds at its call
+      {5, 1, 0},     // the lead's line: its c
+      {5, 12, 0},    // on the c
+      {5, 13, 48},   // just past it: the d
+      {5, 16, 96},   // on the call: the macro's first note where it is called
+      {5, 21, 96},   // on the call's closing parenthesis
+      {3, 7, 144},   // inside the macro, past its e: its f
+      {5, 27, 288},  // past the repeat's first a: its b, first played at 288
+      {5, 34, 432},  // the last c
+      {7, 1, 192},   // the bass: its rest is no note, its c comes after it
+      {5, 35, 192},  // past the lead's last note: the bass's c, below it
+      {8, 1, std::nullopt},
+  };
+  auto compiled = compile(song);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.line) + ":" + std::to_string(c.column));
+    EXPECT_EQ(c.tick, FirstTickFrom(compiled, c.line, c.column));
+  }
+}
+
 TEST(PlayEngine, APlacePastTheEndHasEnded) {
   auto song = compile(kSong);
   EXPECT_TRUE(Prepare(song, 100 * kTicksPerBar).ended);
