@@ -9,6 +9,7 @@
 #include "core/files.h"
 #include "core/names.h"
 #include "core/options.h"
+#include "core/source_lines.h"
 #include "core/streams.h"
 #include "instruments/model.h"
 #include "reader/lines.h"
@@ -17,11 +18,16 @@
 namespace sonabrix::front {
 
 struct RunContext {
-  RunContext(FileSystem& files, TextSink& out) : fs(files), diag(opt, out) {}
+  RunContext(FileSystem& files, TextSink& out) : fs(files), diag(opt, out), lines(files) {
+    // On a terminal messages are located unless --no-locations.
+    opt.locations = out.terminal;
+    diag.setSourceLines(&lines);
+  }
 
   FileSystem& fs;
   Options opt;
   Diag diag;
+  FileLines lines;  // the source lines the terminal form shows
   // Behind default names and numbers; they run on across the files of a run.
   song::Counters songCounters;
   instruments::Counters instrumentCounters;

@@ -11,7 +11,6 @@ namespace {
 constexpr KindInfo kFreq{".ADSR",
                          "Processing ADSR Section: ",
                          true,
-                         true,
                          "Error Parsing Frequency Line\n",
                          "Error Processing Frequency Data\n",
                          "Error: No Frequency To Add Data To!\n",
@@ -31,7 +30,7 @@ bool nextNonBlank(reader::Reader& r, int& c) {
 bool readValue(Builder& b, int c, bool signAllowed, int& value) {
   bool starts = reader::isDigit(c) || (signAllowed && (c == '+' || c == '-'));
   if (!starts) {
-    b.msg.warning("Missing Frequency Release Value (%c)\n", c);
+    b.msg.error("Missing Frequency Release Value (%c)\n", c);
     b.reader.ReplaceInputChar(c);
     return false;
   }
@@ -129,7 +128,7 @@ bool ProcessFreqData(Builder& b) {
       case 'R': ProcessFreqRel(b, freq); break;
       case 'L': ProcessFreqLevel(b, freq); break;
       case 'D': ProcessFreqDecay(b, freq); break;
-      default: b.msg.warning("Unrecognized Frequency Character (%c)\n", c); break;
+      default: b.msg.error("Unrecognized Frequency Character (%c)\n", c); break;
     }
     c = r.NextInputChar();
   }

@@ -24,12 +24,12 @@ struct Family {
 };
 
 constexpr Family kModu{
-    {".MOD", "Processing Modulation Section:", false, false, "Error Parsing Modulation Line\n",
+    {".MOD", "Processing Modulation Section:", false, "Error Parsing Modulation Line\n",
      "Error Processing Modulation Data\n", "Error: No Modulation To Add Data To!\n",
      "Modulation Line Says: [%s], %d\n", "Mod", &Counters::nextGeneratedModu, &Counters::maxModu},
     &Instruments::modus,
     "Adding Modulation %d [%s]\n",
-    "Modulation: Too many values",
+    "Modulation: Too many values\n",
     "MODU_TAB",
     "\t\t\t\t\t;%d\n",
     ";----end MODU_TAB----\n\n",
@@ -38,12 +38,12 @@ constexpr Family kModu{
     ";----end MODU_IX----\n\n"};
 
 constexpr Family kPitch{
-    {".PITCH", "Processing Pitch Section:", true, false, "Error Parsing Pitch Line\n",
+    {".PITCH", "Processing Pitch Section:", false, "Error Parsing Pitch Line\n",
      "Error Processing Pitch Data\n", "Error: No Pitch To Add Data To!\n",
      "Pitch Line Says: [%s], %d\n", "Pitch", &Counters::nextGeneratedPitch, &Counters::maxPitch},
     &Instruments::pitches,
     "Adding Pitch %d [%s]\n",
-    "Pitch: Too many values",
+    "Pitch: Too many values\n",
     "PITCH_TAB",
     "\t\t\t\t; %d\n",
     ";----end PITCH_TAB----\n\n",

@@ -56,7 +56,7 @@ void run(LineCompiler& lc, const Command& cmd, int selector) {
   if (cmd.select != Select::Letter) r.ReplaceInputChar(selector);
   int value = r.GetIntValue();
   if (value < cmd.low || value > cmd.high) {
-    lc.msg.warning("%s\n", cmd.bad);
+    lc.msg.error("%s\n", cmd.bad);
     value = cmd.forced;
   }
   switch (cmd.write) {
@@ -90,7 +90,7 @@ void family(LineCompiler& lc, const std::array<Command, N>& commands, const char
     }
   }
   if (sub && sub(lc, selector)) return;
-  lc.msg.warning(unknown, lc.channelNo(), lc.channelName(), selector);
+  lc.msg.error(unknown, lc.channelNo(), lc.channelName(), selector);
 }
 
 constexpr std::array<Command, 5> kValueChange{{

@@ -63,7 +63,7 @@ void compilePanning(LineCompiler& lc) {
   reader::Reader& r = lc.reader;
   int left = r.GetIntValue();
   if (left < 0 || left > 15) {
-    lc.msg.warning("Pan Left out of range. Forcing to 15\n");
+    lc.msg.error("Pan Left out of range. Forcing to 15\n");
     left = 15;
   }
   int c = r.NextInputChar();
@@ -73,7 +73,7 @@ void compilePanning(LineCompiler& lc) {
   }
   int right = r.GetIntValue();
   if (right < 0 || right > 15) {
-    lc.msg.warning("Pan Right out of range. Forcing to 15\n");
+    lc.msg.error("Pan Right out of range. Forcing to 15\n");
     right = 15;
   }
   lc.msg.trace("Pan: %d, %d\n", left, right);
@@ -83,7 +83,7 @@ void compilePanning(LineCompiler& lc) {
 void compileRatio(LineCompiler& lc) {
   int q = lc.reader.GetIntValue();
   if (q < 1 || q > 8) {
-    lc.msg.warning("On/Off ratio (Q): Invalid Value. Forcing to 8\n");
+    lc.msg.error("On/Off ratio (Q): Invalid Value. Forcing to 8\n");
     q = 8;
   }
   lc.msg.trace("On/Off Ratio %d/8\n", q);
@@ -119,7 +119,7 @@ void compileVolume(LineCompiler& lc) {
 void compileRepeat(LineCompiler& lc) {
   int n = lc.reader.GetIntValue();
   if (n < 0 || n > 255) {
-    lc.msg.warning("Invalid repeat count: forcing to 2\n");
+    lc.msg.error("Invalid repeat count: forcing to 2\n");
     n = 2;
   }
   lc.msg.trace("Repeat: %d times\n", n);
@@ -249,7 +249,7 @@ void LineCompiler::ProcessMMLLine() {
       case '@': ProcessValueChange(lc); break;
       case '^': ProcessExtensions(lc); break;
       default:
-        msg.warning("Channel %d [%s]: Ignoring %c (%d)\n", channelNo(), channelName(), c, c);
+        msg.error("Channel %d [%s]: Ignoring %c (%d)\n", channelNo(), channelName(), c, c);
         break;
     }
     c = r.NextInputChar();

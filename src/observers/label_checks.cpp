@@ -124,17 +124,16 @@ void LabelChecks::report(Diag& diag) const {
   };
   for (const Finding& f : duplicates_) {
     const Message m = message(f.name, f.at);
-    diag.warningAt(m.where(), "Warning: Label [%s] Defined More Than Once\n", m.name.c_str());
+    diag.errorAt(m.where(), "Warning: Label [%s] Defined More Than Once\n", m.name.c_str());
   }
   for (const Finding& f : references_) {
     if (labels_[f.name].definitions > 0) continue;
     const Message m = message(f.name, f.at);
-    diag.warningAt(m.where(), "Warning: Reference To Undefined Label [%s]\n", m.name.c_str());
+    diag.errorAt(m.where(), "Warning: Reference To Undefined Label [%s]\n", m.name.c_str());
   }
   for (std::uint32_t name : invalid_) {
     const Message m = message(name, first(labels_[name]));
-    diag.warningAt(m.where(), "Warning: Label [%s] Is Not A Valid Assembler Name\n",
-                   m.name.c_str());
+    diag.errorAt(m.where(), "Warning: Label [%s] Is Not A Valid Assembler Name\n", m.name.c_str());
   }
 }
 

@@ -96,7 +96,7 @@ void Reader::warnLostRest() {
   lastFF_.reset();
   for (int k = InputBufferPosition; k < InputBufferNRead; ++k) {
     if (isWS(static_cast<signed char>(InputBuffer[k]))) continue;
-    msg_.run().warningAt(&at, "Warning: Byte $FF Ends The Line\n");
+    msg_.run().errorAt(&at, "Warning: Byte $FF Ends The Line\n");
     return;
   }
 }
@@ -266,7 +266,7 @@ void Reader::swapFile(const char* text) {
   if (close) {
     name.assign(text, static_cast<std::size_t>(close - text));
   } else {
-    msg_.errorLine("Missing Closing Quote\n");
+    msg_.warningLine("Missing Closing Quote\n");
     name.assign(text);
   }
   if (static_cast<int>(suspended_.size()) + 1 > kMaxSuspended) {
@@ -358,6 +358,13 @@ bool Reader::location(Location& out, bool wholeLine) const {
   out.file.assign(at.file);  // in place: a location kept across lines keeps its buffer
   out.line = at.line;
   out.column = at.column;
+  // A command's message is about the command up to the last character read of it.
+  out.length = 0;
+  if (!wholeLine && commandColumn_ > 0) {
+    std::int64_t last = columnOffset() + InputBufferPosition;
+    if (Pushback != -1) --last;
+    if (last >= commandColumn_) out.length = last - commandColumn_ + 1;
+  }
   return true;
 }
 

@@ -65,7 +65,8 @@ TEST(Macros, DefinitionsAndCalls) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.channel0 + " / " + row.channel1);
     SongRun run =
-        RunSong(".TRACK\n.CHANNEL 0\n" + row.channel0 + "\n.CHANNEL 1\n" + row.channel1 + "\n");
+        RunSong(".TRACK\n.CHANNEL 0\n" + row.channel0 + "\n.CHANNEL 1\n" + row.channel1 + "\n",
+                {"-s", "--permissive"});
     EXPECT_EQ(0, run.status);
     EXPECT_EQ(row.messages, run.out);
     std::string streams = Streams(run.files["song.asm"]);
@@ -84,7 +85,7 @@ TEST(Macros, OnlyInChannel0) {
 TEST(Macros, ListLastsForTheFileAndStartsEmptyForTheNext) {
   SongRun run = RunFiles({{"a.mml", ".TRACK\n.CHANNEL 0\nM=c\n.TRACK\n.CHANNEL 1\n(M)\n"},
                           {"b.mml", ".TRACK\n.CHANNEL 1\n(M)\n.TRACK\n.CHANNEL 0\nM=d\n"}},
-                         {"-s", "a.mml", "b.mml"});
+                         {"-s", "--permissive", "a.mml", "b.mml"});
   EXPECT_EQ("Can't Locate Macro [M]\n", run.out);
   EXPECT_EQ(
       "Channel000: f1 ff M: 10 30 f1 ff Channel001: d4 dd ff d0 00 dc 08 f1 "
