@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "reader/block_map.h"
+#include "reader/directive.h"
 
 namespace sonabrix::reader {
 
@@ -254,10 +255,26 @@ void Reader::ReadNextLine() {
       }
       continue;
     }
+    if (InputBuffer[first] == '.') checkDirective(first);
     if (msg_.verbose()) dumpLine();
     if (lineObserver_) lineObserver_->line(*this);
     return;
   }
+}
+
+void Reader::checkDirective(int first) {
+  if (isDirective(*this) != kDataLine) return;
+  int end = first;
+  while (end < InputBufferNRead && InputBuffer[end] != 0 &&
+         !isWS(static_cast<signed char>(InputBuffer[end])))
+    ++end;
+  const std::string word(InputBuffer + first, static_cast<std::size_t>(end - first));
+  msg_.span(Level::Warning, first, end - first, "Warning: Unknown Directive [%s]\n", word.c_str());
+}
+
+std::optional<std::int64_t> Reader::definedLater(Defines kind, std::string_view name) {
+  if (!current_) return std::nullopt;
+  return later_.find(kind, current_->name, current_->lineNo, name);
 }
 
 void Reader::swapFile(const char* text) {

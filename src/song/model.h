@@ -59,6 +59,7 @@ class Macros {
   const Macro* find(const std::string& name) const;
   // The place of a macro in the list, from 1, as traces show it.
   std::size_t place(const Macro& macro) const;
+  const std::deque<Macro>& all() const { return list_; }
 
  private:
   std::deque<Macro> list_;  // stays where it is: what writes a macro's stream views its name
