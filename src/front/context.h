@@ -7,6 +7,7 @@
 #include "core/diag.h"
 #include "core/emitter.h"
 #include "core/files.h"
+#include "core/instrument_names.h"
 #include "core/names.h"
 #include "core/options.h"
 #include "core/source_lines.h"
@@ -56,6 +57,8 @@ struct FileContext {
   // The label names, shared by the stream record and the label checks.
   NameTable names;
   StreamRecord streams{names};
+  // The instrument blocks' names, for the commands that choose one by name.
+  InstrumentNames instrumentNames;
 };
 
 }  // namespace sonabrix::front

@@ -50,6 +50,7 @@ void lowHigh(Emitter& out, int value) {
 void AddFreq(Builder& b, const std::optional<std::string>& name, int number) {
   Freq freq = NewRecord<Freq>(b, kFreq, name, number);
   b.msg.trace("Adding Frequency %d [%s]\n", freq.number, freq.name.c_str());
+  b.names.add(Choice::Envelope, name);
   b.inst.freqs.push_back(std::move(freq));
 }
 

@@ -22,6 +22,7 @@ constexpr KindInfo kWave{".WAVE",
 void AddWave(Builder& b, const std::optional<std::string>& name, int number) {
   Wave wave = NewRecord<Wave>(b, kWave, name, number);
   b.msg.trace("Adding Wave %d [%s]\n", wave.number, wave.name.c_str());
+  b.names.add(Choice::Waveform, name);
   b.inst.waves.push_back(std::move(wave));
 }
 
@@ -37,6 +38,7 @@ bool ProcessWaveData(Builder& b) {
                   if (stored != value)
                     b.msg.error("Wave Data Out Of Range (%d): Truncating to %d\n", value, stored);
                   wave.data[static_cast<std::size_t>(wave.count)] = stored;
+                  b.names.holdsData(Choice::Waveform);
                 });
   return true;
 }
