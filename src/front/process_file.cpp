@@ -135,8 +135,11 @@ struct FileRun {
     for (std::size_t row = 0; row < kOutputs.size(); ++row)
       if (kOutputs[row].writer && ctx.opt.*kOutputs[row].wanted)
         files.push_back({beside(row), kOutputs[row].writer()});
+    // TRACK_IX lists the tracks in the order of the song.
+    std::vector<BarLength> bars;
+    for (const auto& track : ctx.song.MMLTracks) bars.push_back(track->bars);
     return preview::WritePreview(ctx.opt, ctx.out.prefix(), ctx.files, ctx.run.diag, image, source,
-                                 files);
+                                 files, bars);
   }
 
   bool putInPlace(const std::string& output) {

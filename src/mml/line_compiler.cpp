@@ -1,5 +1,8 @@
 #include "mml/line_compiler.h"
 
+#include <algorithm>
+#include <string>
+
 #include "core/bytecode.h"
 #include "mml/calls.h"
 #include "mml/encoders.h"
@@ -128,6 +131,67 @@ void compileRepeat(LineCompiler& lc) {
   lc.out.OutputByteCode(n);
 }
 
+// A length written N/D after a bar line, from its first digit (handed out):
+// N/D of a whole note in ticks, or 0 (after the message) when it is no whole
+// number of ticks from 1 to 16 whole notes.
+int barTicks(LineCompiler& lc, int digit) {
+  reader::Reader& r = lc.reader;
+  const int from = r.InputBufferPosition - 1;
+  const long long n = r.GetNumber(digit);
+  long long d = 0;
+  int c = r.NextInputChar();
+  if (c == '/') {
+    c = r.NextInputChar();
+    if (reader::isDigit(c))
+      d = r.GetNumber(c);
+    else
+      r.ReplaceInputChar(c);
+  } else {
+    r.ReplaceInputChar(c);
+  }
+  const long long whole = BarLength::kWholeNote;
+  if (n >= 1 && d >= 1 && whole * n % d == 0 && whole * n / d <= 16 * whole)
+    return static_cast<int>(whole * n / d);
+  int to = r.InputBufferPosition;
+  if (r.Pushback != -1) --to;
+  const std::string text(r.line() + from, static_cast<std::size_t>(std::max(to - from, 0)));
+  lc.msg.error("Error: Bad Bar Length [%s]\n", text.c_str());
+  return 0;
+}
+
+// A bar line writes no byte. |N/D sets the bar length from here on, |N/D,P/Q
+// also the length of the bar that begins here (a pickup); the first setting
+// of a track gives its bars.
+void compileBar(LineCompiler& lc) {
+  reader::Reader& r = lc.reader;
+  int c = r.NextInputChar();
+  if (!reader::isDigit(c)) {
+    r.ReplaceInputChar(c);
+    lc.msg.trace("Bar Line\n");
+    return;
+  }
+  const int ticks = barTicks(lc, c);
+  int first = ticks;
+  c = r.NextInputChar();
+  if (c == ',') {
+    c = r.NextInputChar();
+    if (reader::isDigit(c)) {
+      first = barTicks(lc, c);
+    } else {
+      r.ReplaceInputChar(c);
+      lc.msg.error("Error: Bad Bar Length [%s]\n", ",");
+      first = 0;
+    }
+  } else {
+    r.ReplaceInputChar(c);
+  }
+  if (ticks == 0 || first == 0) return;
+  lc.msg.trace("Bar Length %d Ticks, First Bar %d\n", ticks, first);
+  if (lc.track.barsSet) return;
+  lc.track.bars = {ticks, first};
+  lc.track.barsSet = true;
+}
+
 // A command without operand: its trace, then its byte.
 void simple(LineCompiler& lc, const char* trace, int byte) {
   lc.msg.trace("%s\n", trace);
@@ -248,6 +312,12 @@ void LineCompiler::ProcessMMLLine() {
         break;
       case '@': ProcessValueChange(lc); break;
       case '^': ProcessExtensions(lc); break;
+      case '|':
+        if (!permissive) {
+          compileBar(lc);
+          break;
+        }
+        [[fallthrough]];  // read as before bars were: an ignored character
       default:
         msg.error("Channel %d [%s]: Ignoring %c (%d)\n", channelNo(), channelName(), c, c);
         break;

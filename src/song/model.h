@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/bars.h"
 #include "core/diag.h"
 
 namespace sonabrix::song {
@@ -37,6 +38,9 @@ struct Track {
   int dataStarted = 0;
   int isSubTrack = 0;
   Location where;  // its header line
+  // Its bars: those of the first bar length written in any of its channels.
+  BarLength bars;
+  bool barsSet = false;
 
   // The channel that data lines compile into, or null.
   Channel* CurrentChannel() const {
