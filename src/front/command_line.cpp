@@ -43,7 +43,7 @@ void printHelp(RunContext& run) {
       "  --stats        print a size report after each file\n"
       "  --werror       a file that prints an error or warning fails\n"
       "  --permissive   a file that prints errors still compiles, read as by\n"
-      "                 older versions (no bar checks, no instruments by name)\n"
+      "                 older versions (no bar lines, no instruments by name)\n"
       "  --wav          write FILE.wav, a preview of a track through a model of the chip\n"
       "  --roll         write FILE.svg, a piano roll of the preview's track\n"
       "  --vgm          write FILE.vgm, the chip's register writes for a chip-music player\n"
