@@ -1,6 +1,8 @@
-// sonabrix: compiles MML songs into data for the PC Engine sound driver.
+// sonabrix: compiles MML songs into data for the PC Engine sound driver;
+// `sonabrix lsp` is its language server.
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -8,11 +10,17 @@
 
 #include "core/files.h"
 #include "front/command_line.h"
+#include "lsp/serve.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
-  sonabrix::RemoveTemporaryFilesOnSignals();
   sonabrix::DiskFileSystem fs;
+  if (words.size() == 1 && words[0] == "lsp") {
+    // The server writes no file; a client that goes away ends it by its exit code.
+    std::signal(SIGPIPE, SIG_IGN);
+    return sonabrix::lsp::Serve(0, 1, fs);
+  }
+  sonabrix::RemoveTemporaryFilesOnSignals();
   sonabrix::StdoutSink out;
   // Messages on a terminal show their place and source line, coloured unless
   // NO_COLOR is set (no-color.org: to anything but the empty text).
