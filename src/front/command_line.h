@@ -17,7 +17,8 @@ using FileDone = std::function<void(const std::string& source, bool compiled)>;
 
 // Reads words as the command line reads them: the options applied to opt in
 // their order, the other words (file names) put in files; false, after the
-// message, when a -b word names no bank.
+// messages, when a -b word names no bank or a word beginning with '-' is no
+// option.
 bool ReadOptions(const std::vector<std::string>& words, Options& opt, Diag& diag,
                  std::vector<std::string>& files);
 

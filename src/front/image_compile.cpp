@@ -64,6 +64,7 @@ class Watch final : public CompileWatcher, public ItemObserver {
     result_.image = image.build();
     result_.prefix = ctx.out.prefix();
     result_.details = ctx.song.details;
+    for (const auto& track : ctx.song.MMLTracks) result_.bars.push_back(track->bars);
     for (const std::string& name : ctx.reader.included()) fileOf(name);
     result_.spans = std::move(spans_);
   }

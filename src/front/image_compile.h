@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bars.h"
 #include "core/files.h"
 #include "core/options.h"
 #include "core/song_details.h"
@@ -21,6 +22,7 @@ struct CompiledImage {
   preview::Image image;
   std::string prefix;  // of the labels, with its underscore
   SongDetails details;
+  std::vector<BarLength> bars;  // each track's, in the order of TRACK_IX
   // The source, then each file it included, as they were opened.
   std::vector<std::string> files;
   // The command each byte from the first page's start was written by (its

@@ -145,8 +145,11 @@ struct FileRun {
       if (kOutputs[row].writer && ctx.opt.*kOutputs[row].wanted)
         for (int channel : channelsOf(row))
           files.push_back({beside(row, channel), kOutputs[row].writer(channel), channel});
+    // TRACK_IX lists the tracks in the order of the song.
+    std::vector<BarLength> bars;
+    for (const auto& track : ctx.song.MMLTracks) bars.push_back(track->bars);
     return preview::WritePreview(ctx.opt, ctx.out.prefix(), ctx.files, ctx.run.diag, image, source,
-                                 ctx.song.details, files);
+                                 ctx.song.details, files, bars);
   }
 
   bool putInPlace(const std::string& output) {
@@ -203,14 +206,21 @@ bool writePages(FileRun& f) {
   return true;
 }
 
-// The checks at the end of the file print their warnings; with --werror,
-// false when the file printed any error or warning (messagesBefore: how many
-// the run had printed before it).
-bool checkSong(FileRun& f, const observers::PlayChecks& plays, int messagesBefore) {
+// What the run had printed before the file: its messages are those after.
+struct Counts {
+  int errors = 0, warnings = 0;
+};
+
+// The checks at the end of the file print their messages; false when the
+// file printed an error (unless --permissive), or with --werror any error or
+// warning.
+bool checkSong(FileRun& f, const observers::PlayChecks& plays, Counts before) {
   Diag& diag = f.ctx.run.diag;
   f.labels.report(diag);
   plays.report(diag);
-  return !f.ctx.opt.werror || diag.errors() + diag.warnings() <= messagesBefore;
+  const int errors = diag.errors() - before.errors, warnings = diag.warnings() - before.warnings;
+  if (errors > 0 && !f.ctx.opt.permissive) return false;
+  return !f.ctx.opt.werror || errors + warnings == 0;
 }
 
 // Closes the pages and the listing and writes sngInit.c (not under -h);
@@ -223,8 +233,7 @@ bool finishOutputs(FileRun& f) {
          setup::Gen(ctx.files, {ctx.song, ctx.inst, ctx.out, ctx.opt.bankNumber, ctx.run.diag});
 }
 
-// messagesBefore: the errors and warnings the run had printed before this file.
-int compile(FileRun& f, int messagesBefore) {
+int compile(FileRun& f, Counts before) {
   FileContext& ctx = f.ctx;
   reader::Reader& r = ctx.reader;
   if (!r.open(f.source)) {
@@ -249,7 +258,7 @@ int compile(FileRun& f, int messagesBefore) {
   if (!f.watch()) return failed();
   if (!writePages(f)) return failed();
   const observers::PlayChecks plays(ctx.streams, ctx.song, ctx.inst);
-  if (!checkSong(f, plays, messagesBefore)) return failed();
+  if (!checkSong(f, plays, before)) return failed();
   if (ctx.opt.stats)
     f.sizes.report(ctx.run.diag, f.source, pageNames(ctx.out), ctx.opt.bankNumber, plays.lengths());
   return finishOutputs(f) ? 1 : 0;
@@ -259,7 +268,7 @@ int compile(FileRun& f, int messagesBefore) {
 
 int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
   run.diag.progress("Processing [%s]\n", name.c_str());
-  const int messagesBefore = run.diag.errors() + run.diag.warnings();
+  const Counts before{run.diag.errors(), run.diag.warnings()};
   // Everything of the file lives in its context and is released with it; so
   // are its outputs not put in place, which leaves the old files as they were.
   FileContext ctx(run);
@@ -271,7 +280,7 @@ int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
   if (run.watcher) run.watcher->started(ctx);
   bool compiled = false;
   try {
-    compiled = compile(f, messagesBefore) && (!previewed || f.writePreview(*image));
+    compiled = compile(f, before) && (!previewed || f.writePreview(*image));
     if (compiled && run.watcher) run.watcher->compiled(ctx, *image);
   } catch (const FileFailed&) {
     ctx.out.abandon();

@@ -1,9 +1,12 @@
 // sonabrix: compiles MML songs into data for the PC Engine sound driver;
 // `sonabrix play` plays one through the sound device, `sonabrix lsp` is its
 // language server.
+#include <unistd.h>
+
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,11 @@ int main(int argc, char** argv) {
     status = sonabrix::play::RunPlay(words, fs, messages);
   } else {
     sonabrix::StdoutSink out;
+    // Messages on a terminal show their place and source line, coloured unless
+    // NO_COLOR is set (no-color.org: to anything but the empty text).
+    out.terminal = isatty(STDOUT_FILENO) == 1;
+    const char* noColour = std::getenv("NO_COLOR");
+    out.colour = out.terminal && (!noColour || !*noColour);
     status = sonabrix::front::RunCommandLine(words, fs, out);
   }
   if (std::fflush(stdout) != 0) return 1;

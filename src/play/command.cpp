@@ -28,6 +28,8 @@ Compiled CompileSong(FileSystem& fs, const Options& opt, const std::string& sour
   song->track = std::move(*track);
   song->prefix = std::move(c.prefix);
   song->details = std::move(c.details);
+  if (opt.track >= 0 && static_cast<std::size_t>(opt.track) < c.bars.size())
+    song->bars = c.bars[static_cast<std::size_t>(opt.track)];
   song->image = std::move(c.image);
   song->files = std::move(c.files);
   song->spans = std::move(c.spans);
@@ -51,7 +53,9 @@ bool startsInSong(Settings& settings, const std::shared_ptr<const Song>& song, T
                    std::to_string(at.column) + "\n");
     return false;
   }
-  if (!settings.fromBar || !Prepare(song, settings.fromTick).ended) return true;
+  if (!settings.fromBar) return true;
+  settings.fromTick = BarStart(song->bars, *settings.fromBar);
+  if (!Prepare(song, settings.fromTick).ended) return true;
   messages.write("Error: The Song Ends Before Bar " + std::to_string(*settings.fromBar) + "\n");
   return false;
 }

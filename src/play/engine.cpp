@@ -8,6 +8,17 @@ namespace sonabrix::play {
 
 using preview::kChannels;
 
+std::int64_t BarStart(const BarLength& bars, std::int64_t bar) {
+  // The first bar may be a pickup of its own length.
+  return bar <= 1 ? 0 : bars.first + (bar - 2) * bars.ticks;
+}
+
+BarBeat BarOf(const BarLength& bars, std::int64_t tick) {
+  if (tick < bars.first) return {1, tick / preview::kTicksPerQuarter + 1};
+  const std::int64_t after = tick - bars.first;
+  return {after / bars.ticks + 2, after % bars.ticks / preview::kTicksPerQuarter + 1};
+}
+
 const front::Span* Song::spanAt(int addr) const {
   const int k = addr - preview::kPage1Base;
   if (k < 0 || k >= static_cast<int>(spans.size())) return nullptr;

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/bars.h"
 #include "core/song_details.h"
 #include "front/compile.h"
 #include "preview/image.h"
@@ -23,7 +24,13 @@
 
 namespace sonabrix::play {
 
-inline constexpr int kTicksPerBar = 4 * preview::kTicksPerQuarter;  // a whole note
+// Where a bar (from 1) begins, in ticks, with the track's bars; and the bar
+// and beat (a quarter note, from 1) of a tick.
+std::int64_t BarStart(const BarLength& bars, std::int64_t bar);
+struct BarBeat {
+  std::int64_t bar = 1, beat = 1;
+};
+BarBeat BarOf(const BarLength& bars, std::int64_t tick);
 
 // A compiled song and the track that plays.
 struct Song {
@@ -32,6 +39,7 @@ struct Song {
   std::string prefix;  // of the labels, with its underscore
   preview::TrackEntry track;
   SongDetails details;
+  BarLength bars;  // the track's, as its source sets them (4/4 without)
   // Where each byte came from (front::CompiledImage): the files, and the
   // command of each byte from the first page's start.
   std::vector<std::string> files;

@@ -36,8 +36,6 @@ bool number(const std::string& text, std::int64_t& value) {
   return true;
 }
 
-std::int64_t barTick(std::int64_t bar) { return (bar - 1) * kTicksPerBar; }
-
 }  // namespace
 
 bool PlayOption(const std::string& word, Settings& s, std::string& error) {
@@ -71,7 +69,6 @@ bool PlayOption(const std::string& word, Settings& s, std::string& error) {
     if (!number(*from, bar) || bar < 1) return bad();
     s.fromBar = bar;
     s.fromPlace.reset();
-    s.fromTick = barTick(bar);
   } else if (auto loop = value("--loop=")) {
     const std::size_t dots = loop->find("..");
     Settings::Loop l;
@@ -94,15 +91,16 @@ bool PlayOption(const std::string& word, Settings& s, std::string& error) {
 namespace {
 
 // Where playing starts: --from, else the loop's first bar, else the start.
-std::int64_t startTick(const Settings& s) {
+std::int64_t startTick(const Settings& s, const Song& song) {
   if (s.fromBar || s.fromPlace || !s.loop) return s.fromTick;
-  return barTick(s.loop->firstBar);
+  return BarStart(song.bars, s.loop->firstBar);
 }
 
 // Sets the loop of the engine for the song, when there is one.
 void setLoop(Engine& engine, const Settings& s, const std::shared_ptr<const Song>& song) {
   if (s.loop)
-    engine.setLoop(Prepare(song, barTick(s.loop->firstBar)), barTick(s.loop->lastBar + 1));
+    engine.setLoop(Prepare(song, BarStart(song->bars, s.loop->firstBar)),
+                   BarStart(song->bars, s.loop->lastBar + 1));
 }
 
 }  // namespace
@@ -111,7 +109,7 @@ bool WriteOut(const Settings& settings, const Song& song, OutputFile& file, Text
   auto shared = std::make_shared<const Song>(song);
   Engine engine;
   engine.keepNotes(follow != nullptr);
-  engine.adopt(Prepare(shared, startTick(settings)));
+  engine.adopt(Prepare(shared, startTick(settings, song)));
   setLoop(engine, settings, shared);
   // The preview's longest length when --seconds does not say.
   const double seconds = std::clamp(settings.seconds.value_or(300.0), 0.0,
@@ -190,7 +188,8 @@ void sound(AudioDevice& device, Shared& shared, const Settings& settings,
         shared.cue.reset();
       }
       if (shared.loop) {
-        engine.setLoop(std::move(*shared.loop), barTick(settings.loop->lastBar + 1));
+        const std::int64_t end = BarStart(shared.loop->song->bars, settings.loop->lastBar + 1);
+        engine.setLoop(std::move(*shared.loop), end);
         shared.loop.reset();
       }
     }
@@ -206,6 +205,7 @@ void sound(AudioDevice& device, Shared& shared, const Settings& settings,
     std::lock_guard hold(shared.lock);
     Status& s = shared.status;
     s.tick = engine.tick();
+    s.bar = BarOf(song->bars, s.tick);
     s.sample = engine.songSample();
     s.tempo = engine.tempo();
     s.paused = shared.paused;
@@ -328,8 +328,9 @@ class Live {
   int run() {
     terminal_ = Terminal::open();
     SignalCatch signals;
-    shared_.cue = Prepare(song_, startTick(settings_));
-    if (settings_.loop) shared_.loop = Prepare(song_, barTick(settings_.loop->firstBar));
+    shared_.cue = Prepare(song_, startTick(settings_, *song_));
+    if (settings_.loop)
+      shared_.loop = Prepare(song_, BarStart(song_->bars, settings_.loop->firstBar));
     std::thread thread(sound, std::ref(*device_), std::ref(shared_), std::cref(settings_), song_);
     int signal = 0;
     bool interrupted = false;
@@ -392,8 +393,8 @@ class Live {
           std::lock_guard hold(shared_.lock);
           tick = shared_.status.tick;
         }
-        const std::int64_t bar = tick / kTicksPerBar + (key.kind == Key::Forward ? 1 : -1);
-        Cue cue = Prepare(song_, std::max<std::int64_t>(bar, 0) * kTicksPerBar);
+        const std::int64_t bar = BarOf(song_->bars, tick).bar + (key.kind == Key::Forward ? 1 : -1);
+        Cue cue = Prepare(song_, BarStart(song_->bars, std::max<std::int64_t>(bar, 1)));
         if (cue.ended) break;  // past the end: the player stays where it is
         std::lock_guard hold(shared_.lock);
         shared_.cue = std::move(cue);
@@ -455,9 +456,9 @@ class Live {
       ended = shared_.status.ended;
     }
     // A song that had ended starts again from where it started.
-    Cue cue = Prepare(song_, ended ? startTick(settings_) : tick);
+    Cue cue = Prepare(song_, ended ? startTick(settings_, *song_) : tick);
     std::optional<Cue> loop;
-    if (settings_.loop) loop = Prepare(song_, barTick(settings_.loop->firstBar));
+    if (settings_.loop) loop = Prepare(song_, BarStart(song_->bars, settings_.loop->firstBar));
     std::lock_guard hold(shared_.lock);
     shared_.cue = std::move(cue);
     shared_.atTick = !ended;

@@ -19,7 +19,7 @@ namespace sonabrix::play {
 
 // What the command line asks of the player.
 struct Settings {
-  std::int64_t fromTick = 0;            // --from=BAR, or where --from=LINE:COL plays
+  std::int64_t fromTick = 0;  // where --from=BAR or --from=LINE:COL plays, once the song is known
   std::optional<std::int64_t> fromBar;  // as given, for the messages
   struct Place {
     std::int64_t line = 1, column = 1;

@@ -42,10 +42,8 @@ std::string StatusLine(const Status& s, unsigned muted, unsigned soloed) {
   const auto minutes = static_cast<long long>(seconds / 60);
   char head[96];
   std::snprintf(head, sizeof head, "%-2s %lld:%04.1f  bar %lld:%lld  t%d", state, minutes,
-                seconds - 60.0 * static_cast<double>(minutes),
-                static_cast<long long>(s.tick / kTicksPerBar + 1),
-                static_cast<long long>(s.tick % kTicksPerBar / preview::kTicksPerQuarter + 1),
-                s.tempo);
+                seconds - 60.0 * static_cast<double>(minutes), static_cast<long long>(s.bar.bar),
+                static_cast<long long>(s.bar.beat), s.tempo);
   std::string line = head;
   for (int n = 1; n <= preview::kChannels; ++n) {
     const Status::Channel& c = s.channels[static_cast<std::size_t>(n - 1)];

@@ -19,6 +19,7 @@ std::string NoteName(const preview::PlayedNote& note);
 // The player's state as the status line shows it.
 struct Status {
   std::int64_t tick = 0;
+  BarBeat bar;              // of the tick, with the track's bars
   std::int64_t sample = 0;  // the song's time
   int tempo = 0;
   bool paused = false, ended = false;

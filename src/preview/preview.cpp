@@ -132,7 +132,8 @@ class Wav final : public TrackWriter {
 class RollFile final : public TrackWriter {
  public:
   NoteListener* notes(const TrackRun& run) override {
-    return &roll_.emplace(RollChannels(run.image, run.track, run.prefix, run.opt.channels));
+    return &roll_.emplace(RollChannels(run.image, run.track, run.prefix, run.opt.channels),
+                          run.bars);
   }
   bool write(const TrackRun& run, OutputFile& file) override {
     std::string title =
@@ -169,7 +170,7 @@ std::unique_ptr<TrackWriter> VgmWriter(int) { return std::make_unique<Vgm>(); }
 
 int WritePreview(const Options& opt, std::string_view prefix, FileSystem& outputs, Diag& diag,
                  const ImageBuilder& builder, std::string_view source, const SongDetails& details,
-                 std::vector<PreviewFile>& files) {
+                 std::vector<PreviewFile>& files, const std::vector<BarLength>& bars) {
   const Image image = builder.build();
   auto track = FindTrack(image, prefix, opt.track);
   if (!track) {
@@ -196,7 +197,9 @@ int WritePreview(const Options& opt, std::string_view prefix, FileSystem& output
   const auto maxFrames = static_cast<std::int64_t>(std::llround(seconds * kSampleRate));
   TrackRun run{
       opt, image, *track, prefix, source, details, LabelName(image, track->address, prefix),
-      {},  {}};
+      {},  {},    {}};
+  if (opt.track >= 0 && static_cast<std::size_t>(opt.track) < bars.size())
+    run.bars = bars[static_cast<std::size_t>(opt.track)];
   WriteLog log;
   Listeners listeners;
   for (PreviewFile& f : files) {

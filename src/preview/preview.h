@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/bars.h"
 #include "core/diag.h"
 #include "core/files.h"
 #include "core/options.h"
@@ -71,6 +72,7 @@ struct TrackRun {
   std::string_view source;     // the source file's name
   const SongDetails& details;  // for the VGM's tag and the WAVs' INFO lists
   std::string trackName;       // the label of the track's entry, without the prefix
+  BarLength bars;              // the track's, as its source sets them
   Playback playback;
   std::vector<TimedWrite> writes;  // the chip's register writes, when a writer asked for them
 };
@@ -104,11 +106,12 @@ struct PreviewFile {
 
 // Plays the track that opt.track chooses once and writes the files through
 // outputs (the file's), in their order; prefix: the labels' prefix; source:
-// the source file's name; details: the song's, for the files' tags. A file
-// of a channel that the track does not have, or that opt.channels leaves
+// the source file's name; details: the song's, for the files' tags; bars:
+// each track's bars, by its place in TRACK_IX (4/4 for a track past them). A
+// file of a channel that the track does not have, or that opt.channels leaves
 // out, is not written. 1 when they are written.
 int WritePreview(const Options& opt, std::string_view prefix, FileSystem& outputs, Diag& diag,
                  const ImageBuilder& builder, std::string_view source, const SongDetails& details,
-                 std::vector<PreviewFile>& files);
+                 std::vector<PreviewFile>& files, const std::vector<BarLength>& bars = {});
 
 }  // namespace sonabrix::preview

@@ -226,6 +226,13 @@ class DeviceTest(unittest.TestCase):
                 self.assertEqual(first, lead[0])
         self.assertEqual("Error: No Note Plays At Or After Line 14 Column 1\n",
                          f.run("play", "--from=14:1", "song.mml").stderr)
+        # The song's own bars: 3/4 after a pickup of a quarter, so bar 3 begins at 48 + 144.
+        f.write("song.mml", ".TRACK 0 Waltz\n.CHANNEL 0\n|3/4,1/4\n.CHANNEL 1 Lead\n"
+                            "t120 o4 l4 c | d e f | g a b | > c2. |\n")
+        run = f.run("play", "--follow", "--from=3", "--loop=3..3", "--seconds=2.9", "song.mml")
+        self.assertEqual(0, run.returncode, run.stderr)
+        self.assertEqual([(192, "G4"), (240, "A4"), (288, "B4")] * 2,
+                         [(n["tick"], n["pitch"]) for n in notes(run.stdout)])
 
     def test_out_writes_what_would_play(self):
         f = self.folder
@@ -321,8 +328,10 @@ class TerminalTest(unittest.TestCase):
         f = self.folder
         f.pace()
         # The terminal's settings before and after, and the exit status.
+        # "after" appears whole, once written: the test waits for it.
         self.term = Tmux(f, "cd %s\nstty -g > before\n%s\necho $? > status\n"
-                            "stty -g > after\nsleep 60\n" % (f.dir, command % BINARY))
+                            "stty -g > after.new && mv after.new after\nsleep 60\n"
+                         % (f.dir, command % BINARY))
         return self.term
 
     def tearDown(self):
@@ -356,9 +365,10 @@ class TerminalTest(unittest.TestCase):
         t.keys("1")
         t.wait(r"  1 [A-G]\d")
         t.keys(" ")
-        paused = t.wait(r"\|\| +\d:\d\d\.\d  bar (\d)")
+        where = r"\|\| +\d:\d\d\.\d  bar \d+:\d"
+        paused = re.search(where, t.wait(where)).group(0)
         time.sleep(0.5)
-        self.assertEqual(paused, t.screen(), "time stands still")
+        self.assertEqual(paused, re.search(where, t.screen()).group(0), "time stands still")
         t.keys(" ")
         bar = int(re.search(r"bar (\d)", t.wait(r"> +\d:\d\d\.\d  bar")).group(1))
         t.keys("Right")

@@ -19,6 +19,8 @@ namespace {
 
 using Samples = std::vector<std::int16_t>;
 
+constexpr int kBar = BarLength::kWholeNote;  // the bars of 4/4
+
 // A waveform, an envelope with a release, noise, a tempo change and a loop:
 // what a place in the song must bring with it.
 const std::string kSong =
@@ -110,9 +112,9 @@ std::vector<double> loudness(const Samples& s, std::size_t from, std::size_t fra
 // not start them again at a note), so the samples themselves are not the same.
 TEST(PlayEngine, FromABarEachChannelAsInThePreviewThere) {
   auto song = compile(kSong);
-  Cue cue = Prepare(song, kTicksPerBar);
+  Cue cue = Prepare(song, kBar);
   ASSERT_FALSE(cue.ended);
-  EXPECT_EQ(kTicksPerBar, cue.player->ticks());
+  EXPECT_EQ(kBar, cue.player->ticks());
   EXPECT_EQ(150, cue.player->tempo());
   const auto start = static_cast<std::size_t>(cue.player->now());
   EXPECT_EQ(4u * 17640u, start);  // a bar at tempo 150
@@ -120,7 +122,7 @@ TEST(PlayEngine, FromABarEachChannelAsInThePreviewThere) {
     SCOPED_TRACE("channel " + std::to_string(channel));
     const Samples wav = preview(kSong, {"--solo=" + std::to_string(channel)});
     Engine engine;
-    engine.adopt(Prepare(song, kTicksPerBar));
+    engine.adopt(Prepare(song, kBar));
     const std::size_t frames = wav.size() / 2 - start;
     const Samples live = render(engine, frames, 1u << (channel - 1));
     const std::vector<double> heard = loudness(live, 0, frames), due = loudness(wav, start, frames);
@@ -175,7 +177,7 @@ TEST(PlayEngine, TheLoopPlaysItsBarsAgainAndAgain) {
   Engine engine;
   engine.keepNotes(true);
   engine.adopt(Prepare(song, 0));
-  engine.setLoop(Prepare(song, 0), kTicksPerBar);  // bar 1
+  engine.setLoop(Prepare(song, 0), kBar);  // bar 1
   const std::size_t bar = 4 * 17640;
   // Channels 1 and 2: the noise of channel 5 goes on from where it was at each turn.
   const Samples live = render(engine, 3 * bar - 100, 3);
@@ -249,10 +251,41 @@ TEST(PlayEngine, TheTickOfAPlaceInTheSource) {
   }
 }
 
+// The track's bars (|N/D, |N/D,P/Q): where each begins, and the bar and
+// beat of a tick.
+TEST(PlayEngine, BarsAsTheSongSetsThem) {
+  struct Case {
+    BarLength bars;
+    std::int64_t bar, start;
+    std::int64_t tick, barOf, beatOf;  // a tick in that bar, and its bar and beat
+  } cases[] = {
+      {{}, 1, 0, 50, 1, 2},                   // 4/4
+      {{}, 3, 384, 384 + 150, 3, 4},          // 4/4, bar 3
+      {{144, 144}, 2, 144, 144 + 100, 2, 3},  // 3/4
+      {{144, 24}, 1, 0, 23, 1, 1},            // 6/8 with a pickup of an eighth
+      {{144, 24}, 2, 24, 24 + 48, 2, 2},
+      {{144, 24}, 4, 24 + 288, 24 + 288 + 143, 4, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("bar " + std::to_string(c.bar) + " of " + std::to_string(c.bars.ticks) + "," +
+                 std::to_string(c.bars.first));
+    EXPECT_EQ(c.start, BarStart(c.bars, c.bar));
+    EXPECT_EQ(c.bar, BarOf(c.bars, c.start).bar);
+    EXPECT_EQ(1, BarOf(c.bars, c.start).beat);
+    EXPECT_EQ(c.barOf, BarOf(c.bars, c.tick).bar);
+    EXPECT_EQ(c.beatOf, BarOf(c.bars, c.tick).beat);
+  }
+  // The song's bars reach the player: a song in 3/4 with a pickup of a quarter.
+  auto song =
+      compile(".TRACK 0 Waltz\n.CHANNEL 0\n|3/4,1/4\n.CHANNEL 1 Lead\nt120 o4 l4 c | d e f |\n");
+  EXPECT_EQ(144, song->bars.ticks);
+  EXPECT_EQ(48, song->bars.first);
+}
+
 TEST(PlayEngine, APlacePastTheEndHasEnded) {
   auto song = compile(kSong);
-  EXPECT_TRUE(Prepare(song, 100 * kTicksPerBar).ended);
-  EXPECT_FALSE(Prepare(song, 2 * kTicksPerBar).ended);
+  EXPECT_TRUE(Prepare(song, 100 * kBar).ended);
+  EXPECT_FALSE(Prepare(song, 2 * kBar).ended);
 }
 
 }  // namespace

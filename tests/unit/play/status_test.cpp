@@ -72,7 +72,8 @@ TEST(PlayStatus, PitchAndNoteNames) {
 
 TEST(PlayStatus, OneLineOfTimeBarTempoAndChannels) {
   Status s;
-  s.tick = 2 * kTicksPerBar + 96 + 5;  // bar 3, beat 3
+  s.tick = 2 * BarLength::kWholeNote + 96 + 5;
+  s.bar = {3, 3};
   s.sample = 75 * preview::kSampleRate + preview::kSampleRate / 4;
   s.tempo = 132;
   s.channels[0].present = true;

@@ -20,7 +20,6 @@ TEST(SongDetails, ReadFromEveryPlaceAndChangeNoByte) {
     const char* title;
     const char* composer;
     const char* notes;
-    const char* messages = "";
   } cases[] = {
       {"at the top", ".TITLE \"Harbour Lights\"\n.COMPOSER \"A. N. Other\"\n" + kSong,
        "Harbour Lights", "A. N. Other", ""},
@@ -30,14 +29,14 @@ TEST(SongDetails, ReadFromEveryPlaceAndChangeNoByte) {
        ".NOTES \"Loops at bar 9.\"\n.NOTES \"  Second line \"\n" + kSong, "", "",
        "Loops at bar 9.\n  Second line "},
       {"after an instrument block", ".ENVELOPE\n.ADSR 0 a\n L31\n.TITLE \"T\"\n" + kSong, "T", "",
-       "", "Processing ADSR Section: [.ADSR 0 a]\n"},
+       ""},
   };
   const std::string plain = RunSong(kSong).page();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ReadSong read(c.song);
     EXPECT_TRUE(read.result);
-    EXPECT_EQ(c.messages, read.out());
+    EXPECT_EQ("", read.out());
     const SongDetails& d = read.ctx->song.details;
     EXPECT_EQ(c.title, d.title);
     EXPECT_EQ(c.composer, d.composer);
