@@ -8,6 +8,7 @@ namespace sonabrix::play {
 Playback::Playback(std::unique_ptr<AudioDevice> device, const Setup& setup, Cue first,
                    std::optional<Loop> loop)
     : device_(std::move(device)), setup_(setup) {
+  audible_ = setup.audible;
   std::shared_ptr<const Song> song = first.song;
   cue_ = std::move(first);
   loop_ = std::move(loop);

@@ -28,6 +28,7 @@ class Playback {
     // come (--watch); otherwise the sound ends with the song.
     bool holdAtEnd = false;
     std::optional<std::int64_t> most;  // frames of the song played at most (--seconds)
+    unsigned audible = 0x3F;           // the channels that sound at first (setAudible)
   };
   // Bars played again and again: from the cue up to the tick.
   struct Loop {
