@@ -78,6 +78,10 @@ void Engine::take(Cue cue) {
   tickLeft_ = 0;
   sounding_ = {};
   if (keepNotes_) endedNotes_.push_back({0, 0, emitted_});
+  cue_.player->forEachNote([&](const preview::PlayedNote& note, std::span<const int> returns) {
+    sounding_[static_cast<std::size_t>(note.channel - 1)] = note;
+    if (keepNotes_) keep(note, returns, true);
+  });
 }
 
 void Engine::adopt(Cue cue) {
@@ -192,14 +196,18 @@ NoteSource SourceOf(const StartedNote& started) {
 
 void Engine::Notes::started(const preview::PlayedNote& note, std::span<const int> returns) {
   engine.sounding_[static_cast<std::size_t>(note.channel - 1)] = note;
-  if (!engine.keepNotes_) return;
+  if (engine.keepNotes_) engine.keep(note, returns, false);
+}
+
+void Engine::keep(const preview::PlayedNote& note, std::span<const int> returns, bool held) {
   StartedNote s;
   s.note = note;
   s.returns.assign(returns.begin(), returns.end());
-  s.tick = engine.cue_.player->ticks();
-  s.frame = engine.emitted_;
-  s.song = engine.cue_.song;
-  engine.notes_.push_back(std::move(s));
+  s.tick = note.tick;
+  s.frame = emitted_;
+  s.song = cue_.song;
+  s.held = held;
+  notes_.push_back(std::move(s));
 }
 
 std::optional<std::int64_t> FirstTickFrom(const std::shared_ptr<const Song>& song,

@@ -72,6 +72,10 @@ struct StartedNote {
   std::int64_t tick = 0;
   std::int64_t frame = 0;            // of the output
   std::shared_ptr<const Song> song;  // that played it
+  // Sounding already where the engine took a cue (held into the place it
+  // starts from, or the same note of a new song): told with the cue, not as
+  // a start of its own.
+  bool held = false;
 };
 
 // Where a note that started is written, and each call it was reached
@@ -114,7 +118,8 @@ class Engine {
   void adoptAtTick(Cue cue);
   // Plays the ticks from the loop's cue up to endTick again and again.
   void setLoop(Cue start, std::int64_t endTick);
-  // Keeps the notes that start and end, for takeNotes() and takeEnded().
+  // Keeps the notes that start and end, for takeNotes() and takeEnded();
+  // with a cue taken, the notes it holds too (StartedNote::held).
   void keepNotes(bool keep) { keepNotes_ = keep; }
 
   // The next frames (left, right), in 16-bit units; only the channels in
@@ -165,6 +170,7 @@ class Engine {
     void write(std::int64_t, int reg, int value) override { psg.write(at, reg, value); }
   };
   void take(Cue cue);
+  void keep(const preview::PlayedNote& note, std::span<const int> returns, bool held);
   void beginTick();
   // Renders n frames of every channel and adds those in audible to out;
   // returns the frames put in out (the chip's lag is dropped at the start).

@@ -77,7 +77,10 @@ void Playback::run(std::shared_ptr<const Song> song) {
         loop_.reset();
       }
     }
-    const bool over = engine.ended() || (setup_.most && engine.playedFrames() >= *setup_.most);
+    // The song is over once the chip's last sound, which lags its end, has been rendered.
+    const std::optional<std::int64_t> end = engine.endFrame();
+    const bool over = (engine.ended() && (!end || engine.frames() >= *end)) ||
+                      (setup_.most && engine.playedFrames() >= *setup_.most);
     if (over && !setup_.holdAtEnd) break;
     engine.render(buf.data(), period, audible_, paused_ || over);
     if (!device.write(buf.data(), period)) {

@@ -124,7 +124,8 @@ bool WriteOut(const Settings& settings, const Song& song, OutputFile& file, Text
     engine.render(block, n, settings.audible);
     samples.insert(samples.end(), block, block + 2 * n);
     if (follow)
-      for (const StartedNote& note : engine.takeNotes()) follow->write(FollowLine(note) + "\n");
+      for (const StartedNote& note : engine.takeNotes())
+        if (!note.held) follow->write(FollowLine(note) + "\n");
   }
   auto frames = static_cast<std::int64_t>(samples.size() / 2);
   // The chip's last sound lags the end of the song: it ends the file.
@@ -321,11 +322,14 @@ class Live {
   // Prints the notes heard by now and draws the status line; false once the sound has ended.
   bool show() {
     Playback::Heard heard = playback_->take();
+    bool printed = false;
     for (const StartedNote& n : heard.started) {
+      if (n.held) continue;  // a note as it starts, not again where a cue takes over
       const std::string line = FollowLine(n) + "\n";
       std::fwrite(line.data(), 1, line.size(), stdout);
+      printed = true;
     }
-    if (!heard.started.empty()) std::fflush(stdout);
+    if (printed) std::fflush(stdout);
     if (terminal_) terminal_->status(StatusLine(heard.status, muted_, soloed_));
     if (heard.done) error_ = heard.error;
     return !heard.done;

@@ -84,22 +84,23 @@ def starts(notifications, channel):
 class PlayTest(unittest.TestCase):
     def test_from_the_cursor_the_notes_that_sound_are_lit(self):
         s = Session(self)
-        # The cursor on the call (riff): its first note, E4, is the first to sound.
-        answer = s.play(position={"line": play_test.LEAD_LINE - 1, "character": 26})
-        self.assertEqual({"tick": 96, "bar": 1, "beat": 3}, answer["result"])
+        # The cursor on the lead's d: it sounds first, with the bass's C2 held from the start.
+        answer = s.play(position={"line": play_test.LEAD_LINE - 1, "character": 24})
+        self.assertEqual({"tick": 48, "bar": 1, "beat": 2}, answer["result"])
         seen = s.until_silent()
         self.assertEqual({"playing": False, "notes": []},
                          {k: seen[-1][k] for k in ("playing", "notes")})
         lead = starts(seen, 1)
-        expected = [(t, p) for t, p in play_test.LEAD if t >= 96]
+        expected = [(t, p) for t, p in play_test.LEAD if t >= 48]
         self.assertEqual(expected, [(t, n) for t, n, _, _ in lead])
         # Each at its place in the source, a macro's note with the call it was reached through.
-        for (_, _, rng, calls), ((line, column), call) in zip(lead, LEAD_SOURCE[2:]):
+        for (_, _, rng, calls), ((line, column), call) in zip(lead, LEAD_SOURCE[1:]):
             self.assertEqual(span(line, column), rng)
             self.assertEqual([span(*call)] if call else [], calls)
         self.assertEqual("(riff)", text_at(SONG, span(*CALL)))
-        self.assertEqual([(96, "G2"), (192, "C2"), (288, "G2"), (384, "C2")],
+        self.assertEqual([(0, "C2"), (96, "G2"), (192, "C2"), (288, "G2"), (384, "C2")],
                          [(t, n) for t, n, _, _ in starts(seen, 2)])
+        self.assertEqual([0, 48], sorted(n["tick"] for n in seen[0]["notes"]), "lit at once")
         for p in seen:
             for n in p["notes"]:
                 self.assertEqual(s.uri, n["uri"])
@@ -111,7 +112,7 @@ class PlayTest(unittest.TestCase):
         self.assertEqual(len(changes), len(set(changes)), "each notification says something new")
         self.assertLessEqual(len(seen), len(lead) + len(starts(seen, 2)) + 1)
         # The device heard what the player writes from the same place.
-        take = s.folder.run("play", "--out=take.wav", "--from=%d:27" % play_test.LEAD_LINE, "song.mml")
+        take = s.folder.run("play", "--out=take.wav", "--from=%d:25" % play_test.LEAD_LINE, "song.mml")
         self.assertEqual(0, take.returncode, take.stderr)
         wav = wav_samples(s.folder.path("take.wav"))
         heard = s.folder.device()
