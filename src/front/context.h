@@ -4,6 +4,8 @@
 // is handed what it uses.
 #pragma once
 
+#include <functional>
+
 #include "core/diag.h"
 #include "core/emitter.h"
 #include "core/files.h"
@@ -25,6 +27,10 @@ struct RunContext {
   // Behind default names and numbers; they run on across the files of a run.
   song::Counters songCounters;
   instruments::Counters instrumentCounters;
+  // For a caller that runs the compiler in its own process (the web page):
+  // called for each source file before it is read, with the file's emitter
+  // and reader, to add observers of its pages that outlive the run.
+  std::function<void(Emitter& out, const reader::Reader& reader)> watch;
 };
 
 struct FileContext {

@@ -244,6 +244,7 @@ int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
   if (!f.checkBefore()) return 0;
   std::optional<preview::ImageBuilder> image;
   if (run.opt.wav || run.opt.roll || run.opt.vgm) ctx.out.addObserver(&image.emplace());
+  if (run.watch) run.watch(ctx.out, ctx.reader);
   bool compiled = false;
   try {
     compiled = compile(f, messagesBefore) &&
@@ -425,8 +426,9 @@ bool badBanks(RunContext& run, const std::vector<std::string>& words) {
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
-                   const FileDone& done) {
+                   const FileDone& done, const FileWatch& watch) {
   RunContext run(fs, out);
+  run.watch = watch;
   Options& opt = run.opt;
   if (words.empty()) {
     run.diag.print("Useage: sonabrix <file>\n");

@@ -238,6 +238,7 @@ void Player::startEnvelope(EnvelopeState& env, int entry) const {
 }
 
 void Player::note(Channel& c, int first) {
+  const int address = c.pc - 1;
   int ticks;
   if (c.timeBase != 0) {
     ticks = ((first & 15) + 1) * c.timeBase;
@@ -282,6 +283,7 @@ void Player::note(Channel& c, int first) {
   n.drum = drumMode ? (code - 1) : -1;
   n.noise = c.number >= 5 && (drumMode ? drum.noise >= 0 : c.mode == 1);
   n.tied = legato;
+  n.address = address;
   c.played = n;
 }
 

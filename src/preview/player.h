@@ -48,6 +48,7 @@ struct PlayedNote {
   int drum = -1;               // drum mode: the drum 0..11 (C to B); else -1
   bool noise = false;          // the chip plays noise for it (channels 5 and 6)
   bool tied = false;           // joined to the note before it by a tie
+  int address = -1;            // of its first byte in the image
 };
 
 // Told what the player plays, in time order. Times are in samples.

@@ -1,0 +1,86 @@
+// What the page asks of the compiler: a song held in memory, compiled as the
+// command line compiles it, and what the page shows of it (its messages, the
+// track's notes, channels, waveforms and piano roll) with the register writes
+// that the audio worklet plays.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "preview/chip.h"
+#include "preview/image.h"
+
+namespace sonabrix::web {
+
+// Where a byte of the pages came from: a line of the song and the columns of
+// the command that wrote it (1-based, the end just past it).
+struct SourcePlace {
+  std::int32_t line = 0;  // 0: no line of the song
+  std::int32_t column = 0, endColumn = 0;
+};
+
+// A note as the page lights it: the player's note and the command that wrote it.
+struct PageNote {
+  std::int32_t channel, start, end, lengthEnd, semitone, drum, flags;
+  SourcePlace place;
+};
+inline constexpr std::int32_t kNoteNoise = 1, kNoteTied = 2;
+
+class Session {
+ public:
+  Session();
+  ~Session();
+  Session(const Session&) = delete;
+  Session& operator=(const Session&) = delete;
+
+  // Runs the program with the words `options` then `name`, the song being
+  // `source`, as the command line would on a folder holding only that file.
+  // Returns the exit status; output() then gives each file it wrote, and
+  // *compiled (when given) tells whether the song compiled.
+  int run(const std::string& name, const std::string& source,
+          const std::vector<std::string>& options, bool* compiled = nullptr);
+  // Compiles for the editor (the words -s --locations): its messages and
+  // outputs, as JSON.
+  std::string compile(const std::string& name, const std::string& source);
+  // When the last compile succeeded, plays `track` of it once as the preview
+  // would: its notes, channels, waveforms, roll and register writes, and
+  // returns what the page shows of them as JSON ("played" false when there
+  // is no such track or nothing compiled).
+  std::string analyse(int track);
+
+  // What the last run printed, and the files it wrote (null for none).
+  const std::string& printed() const { return printed_; }
+  const std::string* output(const std::string& name) const;
+  std::vector<std::string> outputNames() const;
+
+  // Of the last analyse() that played a track.
+  const std::vector<preview::TimedWrite>& writes() const { return writes_; }
+  const std::vector<PageNote>& notes() const { return notes_; }
+  const std::vector<std::int32_t>& tickStarts() const { return ticks_; }
+  const std::string& rollSvg() const { return svg_; }
+
+  // The register writes of waveform `wave` (0 for the first the song
+  // defines) sounding A4 for `seconds` on channel 1, for the worklet.
+  const std::vector<preview::TimedWrite>& waveTone(int wave, double seconds);
+
+ private:
+  struct Watch;
+  int run(const std::string& name, const std::string& source,
+          const std::vector<std::string>& options, bool* compiled, Watch* watch);
+
+  std::map<std::string, std::string> outputs_;
+  std::string printed_;
+  std::string name_;  // of the song last compiled
+  bool compiled_ = false;
+  std::unique_ptr<Watch> watch_;
+  std::vector<preview::TimedWrite> writes_, tone_;
+  std::vector<PageNote> notes_;
+  std::vector<std::int32_t> ticks_;
+  std::string svg_;
+};
+
+}  // namespace sonabrix::web
