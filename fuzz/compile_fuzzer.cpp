@@ -44,7 +44,7 @@
 #include "core/diag.h"
 #include "core/files.h"
 #include "front/file_names.h"
-#include "front/process_file.h"
+#include "front/command_line.h"
 
 namespace {
 

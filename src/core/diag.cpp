@@ -22,6 +22,23 @@ void Diag::flush() {
   buf_.clear();
 }
 
+namespace {
+
+// Appends the formatted text to out.
+void FormatInto(std::string& out, const char* fmt, va_list ap) {
+  va_list copy;
+  va_copy(copy, ap);
+  const int n = std::vsnprintf(nullptr, 0, fmt, copy);
+  va_end(copy);
+  if (n <= 0) return;
+  const std::size_t at = out.size();
+  out.resize(at + static_cast<std::size_t>(n) + 1);
+  std::vsnprintf(out.data() + at, static_cast<std::size_t>(n) + 1, fmt, ap);
+  out.resize(at + static_cast<std::size_t>(n));
+}
+
+}  // namespace
+
 void Diag::vformat(const char* fmt, va_list ap) {
   char small[512];
   va_list copy;
@@ -33,26 +50,37 @@ void Diag::vformat(const char* fmt, va_list ap) {
     append(std::string_view(small, static_cast<std::size_t>(n)));
     return;
   }
-  std::string big(static_cast<std::size_t>(n) + 1, '\0');
-  std::vsnprintf(big.data(), big.size(), fmt, ap);
-  big.resize(static_cast<std::size_t>(n));
+  std::string big;
+  FormatInto(big, fmt, ap);
   append(big);
 }
 
-void Diag::prefix(const Location& at, bool isError) {
+void Diag::prefix(const Location& at, Level level) {
+  static constexpr const char* kLevels[] = {"error", "warning", "note"};
   append(at.file);
   char pos[64];
   int n = std::snprintf(pos, sizeof pos, ":%lld:%lld: %s: ", static_cast<long long>(at.line),
-                        static_cast<long long>(at.column), isError ? "error" : "warning");
+                        static_cast<long long>(at.column), kLevels[static_cast<int>(level)]);
   append(std::string_view(pos, static_cast<std::size_t>(n)));
+}
+
+void Diag::located(Level level, const Location* at, const char* fmt, va_list ap) {
+  if (level == Level::Error) ++errors_;
+  if (level == Level::Warning) ++warnings_;
+  if (opt_.locations && at) prefix(*at, level);
+  if (!listener_) return vformat(fmt, ap);
+  // The listener is given the text as it is printed.
+  std::string text;
+  FormatInto(text, fmt, ap);
+  append(text);
+  listener_->message({level, text, at});
 }
 
 void Diag::vlocated(bool isError, const LocationSource* where, bool wholeLine, const char* fmt,
                     va_list ap) {
-  ++(isError ? errors_ : warnings_);
   Location at;
-  if (opt_.locations && where && where->location(at, wholeLine)) prefix(at, isError);
-  vformat(fmt, ap);
+  const bool known = (opt_.locations || listener_) && where && where->location(at, wholeLine);
+  located(isError ? Level::Error : Level::Warning, known ? &at : nullptr, fmt, ap);
 }
 
 void Diag::vprint(Shown shown, const char* fmt, va_list ap) {
@@ -78,9 +106,7 @@ void Diag::trace(const char* fmt, ...) {
 }
 
 void Diag::warningAt(const Location* at, const char* fmt, ...) {
-  ++warnings_;
-  if (opt_.locations && at) prefix(*at, false);
-  SONABRIX_FORMAT(vformat(fmt, ap));
+  SONABRIX_FORMAT(located(Level::Warning, at, fmt, ap));
 }
 
 void Messages::print(const char* fmt, ...) {

@@ -37,6 +37,26 @@ struct Location {
   std::string file;
   std::int64_t line = 0;  // 64 bits: a source that never ends must not make them wrap
   std::int64_t column = 0;
+  std::int64_t length = 0;  // characters of the text it is about from column; 0 when not known
+};
+
+// How grave a message is: an error, a warning, or a note that explains the
+// message before it.
+enum class Level : unsigned char { Error, Warning, Note };
+
+// A message about a source line, as the run's sink is given it.
+struct Message {
+  Level level = Level::Error;
+  std::string_view text;         // as printed: its own words and line end, without the place
+  const Location* at = nullptr;  // where; null when it is about no place or the place is unknown
+};
+
+// Told every error, warning and note as it is given (an editor shows them at
+// their places). The sink prints them all the same.
+class MessageListener {
+ public:
+  virtual ~MessageListener() = default;
+  virtual void message(const Message& message) = 0;
 };
 
 // A place in a source that only views the file's name: cheap to hand around,
@@ -106,6 +126,9 @@ class Diag {
   void vlocated(bool isError, const LocationSource* where, bool wholeLine, const char* fmt,
                 va_list ap);
 
+  // Each error, warning and note also goes to the listener; null for none.
+  void setListener(MessageListener* listener) { listener_ = listener; }
+
   // Raw text, for the line dumps that follow a progress text.
   void raw(std::string_view text) { append(text); }
 
@@ -121,10 +144,13 @@ class Diag {
  private:
   void append(std::string_view text);
   void vformat(const char* fmt, va_list ap);
-  void prefix(const Location& at, bool isError);  // "FILE:LINE:COLUMN: error: "
+  void prefix(const Location& at, Level level);  // "FILE:LINE:COLUMN: error: "
+  // An error, warning or note at `at` (null: no place) with its text.
+  void located(Level level, const Location* at, const char* fmt, va_list ap);
 
   const Options& opt_;
   TextSink& sink_;
+  MessageListener* listener_ = nullptr;
   std::string buf_;
   int errors_ = 0, warnings_ = 0;
 };

@@ -13,16 +13,18 @@ struct Options {
   std::optional<std::string> hdrName;  // -h=NAME: label prefix
   int bankNumber = 9;                  // -bN: first bank of the song in sngInit.c
 
-  bool locations = false;       // --locations: FILE:LINE:COLUMN: before located messages
-  bool listing = false;         // --listing: FILE.lst
-  bool stats = false;           // --stats: size report after each file
-  bool werror = false;          // --werror: a file that printed an error or warning fails
-  bool wav = false;             // --wav: FILE.wav preview
-  bool vgm = false;             // --vgm: FILE.vgm, the preview's register writes
-  int wavTrack = 0;             // --wav-track=N
-  double wavSeconds = 300;      // --wav-seconds=S
-  unsigned wavChannels = 0x3F;  // --wav-channels=LIST: bit n - 1 for channel n
-  bool roll = false;            // --roll: FILE.svg piano roll of the preview's track
+  bool locations = false;  // --locations: FILE:LINE:COLUMN: before located messages
+  bool listing = false;    // --listing: FILE.lst
+  bool stats = false;      // --stats: size report after each file
+  bool werror = false;     // --werror: a file that printed an error or warning fails
+  bool wav = false;        // --wav: FILE.wav preview
+  bool vgm = false;        // --vgm: FILE.vgm, the preview's register writes
+  bool roll = false;       // --roll: FILE.svg piano roll of the preview's track
+  // What the files of the preview (WAV, roll, VGM) play; --wav-track=N,
+  // --wav-seconds=S and --wav-channels=LIST are the older spellings.
+  int track = 0;             // --track=N: the track at place N of TRACK_IX
+  double seconds = 300;      // --seconds=S: the longest preview
+  unsigned channels = 0x3F;  // --channels=LIST: bit n - 1 for channel n
 };
 
 }  // namespace sonabrix

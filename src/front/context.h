@@ -27,9 +27,8 @@ struct RunContext {
   // Behind default names and numbers; they run on across the files of a run.
   song::Counters songCounters;
   instruments::Counters instrumentCounters;
-  // For a caller that runs the compiler in its own process (the web page):
-  // called for each source file before it is read, with the file's emitter
-  // and reader, to add observers of its pages that outlive the run.
+  // Given each source file's emitter and reader before it is read (FileWatch
+  // in command_line.h).
   std::function<void(Emitter& out, const reader::Reader& reader)> watch;
 };
 

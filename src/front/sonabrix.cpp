@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/files.h"
-#include "front/process_file.h"
+#include "front/command_line.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);

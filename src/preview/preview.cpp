@@ -90,85 +90,102 @@ bool RenderTrack(const std::vector<TimedWrite>& writes, const Playback& playback
 
 namespace {
 
-// An output opened, written and closed with the messages of the preview.
-struct Output {
-  FileSystem& outputs;
-  Diag& diag;
-  const std::string& name;
-  std::unique_ptr<OutputFile> file;
+bool writeAll(OutputFile& file, std::string_view text) {
+  return file.write(text.data(), text.size());
+}
 
-  bool open() {
-    file = outputs.openWrite(name);
-    if (!file) diag.print("Error Opening Output [%s]\n", name.c_str());
-    return file != nullptr;
-  }
-  // Closes the file after its last write; ok: every write succeeded.
-  bool close(bool ok) {
-    ok = file->close() && ok;
-    if (!ok) diag.print("Error Writing Output [%s]\n", name.c_str());
-    return ok;
+class Wav final : public TrackWriter {
+ public:
+  bool wantsWrites() const override { return true; }
+  bool write(const TrackRun& run, OutputFile& file) override {
+    std::string buf = WavHeader(run.playback.frames);
+    bool ok = true;
+    auto sink = [&](const std::int16_t* samples, std::size_t n) {
+      for (std::size_t k = 0; k < 2 * n; ++k) PutSample(buf, samples[k]);
+      if (buf.size() >= (1u << 16)) {
+        ok = writeAll(file, buf);
+        buf.clear();
+      }
+      return ok;
+    };
+    const bool rendered = RenderTrack(run.writes, run.playback, sink);
+    return rendered && (buf.empty() || writeAll(file, buf));
   }
 };
 
-bool writeWav(Output& out, const std::vector<TimedWrite>& writes, const Playback& playback) {
-  std::string buf = WavHeader(playback.frames);
-  bool ok = true;
-  auto sink = [&](const std::int16_t* samples, std::size_t n) {
-    for (std::size_t k = 0; k < 2 * n; ++k) PutSample(buf, samples[k]);
-    if (buf.size() >= (1u << 16)) {
-      ok = out.file->write(buf.data(), buf.size());
-      buf.clear();
-    }
-    return ok;
-  };
-  const bool rendered = RenderTrack(writes, playback, sink);
-  ok = rendered && (buf.empty() || out.file->write(buf.data(), buf.size()));
-  return out.close(ok);
-}
+class RollFile final : public TrackWriter {
+ public:
+  NoteListener* notes(const TrackRun& run) override {
+    return &roll_.emplace(RollChannels(run.image, run.track, run.prefix, run.opt.channels));
+  }
+  bool write(const TrackRun& run, OutputFile& file) override {
+    std::string title =
+        std::string(run.source) + " \xC2\xB7 track " + std::to_string(run.opt.track);
+    if (!run.trackName.empty()) title += " " + run.trackName;
+    return writeAll(file, roll_->svg(run.playback.frames, title));
+  }
 
-bool writeVgm(Output& out, const std::vector<TimedWrite>& writes, const Playback& playback,
-              const std::string& track, const std::string& source) {
-  VgmTag tag;
-  tag.track = track;
-  tag.game = source.substr(source.rfind('/') + 1);
-  tag.system = "PC Engine";
-  tag.converter = kProgramVersion;
-  const std::string vgm = VgmFile(writes, {playback.played(), playback.loop()}, tag);
-  return out.close(out.file->write(vgm.data(), vgm.size()));
-}
+ private:
+  std::optional<Roll> roll_;
+};
+
+class Vgm final : public TrackWriter {
+ public:
+  bool wantsWrites() const override { return true; }
+  bool write(const TrackRun& run, OutputFile& file) override {
+    VgmTag tag;
+    tag.track = run.trackName;
+    tag.game = run.source.substr(run.source.rfind('/') + 1);
+    tag.system = "PC Engine";
+    tag.converter = kProgramVersion;
+    return writeAll(file, VgmFile(run.writes, {run.playback.played(), run.playback.loop()}, tag));
+  }
+};
 
 }  // namespace
 
+std::unique_ptr<TrackWriter> WavWriter() { return std::make_unique<Wav>(); }
+std::unique_ptr<TrackWriter> RollWriter() { return std::make_unique<RollFile>(); }
+std::unique_ptr<TrackWriter> VgmWriter() { return std::make_unique<Vgm>(); }
+
 int WritePreview(const Options& opt, std::string_view prefix, FileSystem& outputs, Diag& diag,
-                 const ImageBuilder& builder, const PreviewFiles& files) {
+                 const ImageBuilder& builder, std::string_view source,
+                 std::vector<PreviewFile>& files) {
   const Image image = builder.build();
-  auto track = FindTrack(image, prefix, opt.wavTrack);
+  auto track = FindTrack(image, prefix, opt.track);
   if (!track) {
-    diag.print("Preview: No Track %d\n", opt.wavTrack);
+    diag.print("Preview: No Track %d\n", opt.track);
     return 0;
   }
-  Output wav{outputs, diag, files.wav, nullptr}, roll{outputs, diag, files.roll, nullptr},
-      vgm{outputs, diag, files.vgm, nullptr};
-  if ((opt.wav && !wav.open()) || (opt.roll && !roll.open()) || (opt.vgm && !vgm.open())) return 0;
+  std::vector<std::unique_ptr<OutputFile>> opened;
+  for (const PreviewFile& f : files) {
+    opened.push_back(outputs.openWrite(f.name));
+    if (!opened.back()) {
+      diag.print("Error Opening Output [%s]\n", f.name.c_str());
+      return 0;
+    }
+  }
   const double seconds =
-      std::clamp(opt.wavSeconds, 0.0, static_cast<double>(kMaxWavFrames) / kSampleRate);
+      std::clamp(opt.seconds, 0.0, static_cast<double>(kMaxWavFrames) / kSampleRate);
   const auto maxFrames = static_cast<std::int64_t>(std::llround(seconds * kSampleRate));
+  TrackRun run{opt, image, *track, prefix, source, LabelName(image, track->address, prefix),
+               {},  {}};
   WriteLog log;
   Listeners listeners;
-  if (wav.file || vgm.file) listeners.chip.push_back(&log);
-  std::optional<Roll> notes;
-  if (roll.file)
-    listeners.notes.push_back(&notes.emplace(RollChannels(image, *track, prefix, opt.wavChannels)));
-  const Playback playback = PlayTrack(image, *track, prefix, maxFrames, opt.wavChannels, listeners);
-  if (wav.file && !writeWav(wav, log.writes, playback)) return 0;
-  const std::string name = LabelName(image, track->address, prefix);
-  if (roll.file) {
-    std::string title = files.source + " \xC2\xB7 track " + std::to_string(opt.wavTrack);
-    if (!name.empty()) title += " " + name;
-    const std::string svg = notes->svg(playback.frames, title);
-    if (!roll.close(roll.file->write(svg.data(), svg.size()))) return 0;
+  for (PreviewFile& f : files) {
+    if (f.writer->wantsWrites() && listeners.chip.empty()) listeners.chip.push_back(&log);
+    if (NoteListener* l = f.writer->notes(run)) listeners.notes.push_back(l);
   }
-  if (vgm.file && !writeVgm(vgm, log.writes, playback, name, files.source)) return 0;
+  run.playback = PlayTrack(image, *track, prefix, maxFrames, opt.channels, listeners);
+  run.writes = std::move(log.writes);
+  for (std::size_t k = 0; k < files.size(); ++k) {
+    OutputFile& file = *opened[k];
+    const bool written = files[k].writer->write(run, file);
+    if (!file.close() || !written) {
+      diag.print("Error Writing Output [%s]\n", files[k].name.c_str());
+      return 0;
+    }
+  }
   return 1;
 }
 

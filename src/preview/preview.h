@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -72,19 +73,47 @@ inline std::int16_t PreviewSample(float rendered, double gain) {
 bool RenderTrack(const std::vector<TimedWrite>& writes, const Playback& playback,
                  const FrameSink& sink);
 
-// The files the preview of a source writes: the WAV with --wav, the piano
-// roll with --roll, the VGM with --vgm.
-struct PreviewFiles {
-  std::string source;  // named in the roll's title and as the VGM's game
-  std::string wav;
-  std::string roll;
-  std::string vgm;
+// What one run of the player over a track gives the files written from it.
+struct TrackRun {
+  const Options& opt;
+  const Image& image;
+  const TrackEntry& track;
+  std::string_view prefix;  // of the labels
+  std::string_view source;  // the source file's name
+  std::string trackName;    // the label of the track's entry, without the prefix
+  Playback playback;
+  std::vector<TimedWrite> writes;  // the chip's register writes, when a writer asked for them
 };
 
-// Plays the track that opt.wavTrack chooses once and writes the files opt asks
-// for through outputs (the file's); prefix: the labels' prefix. 1 when they
-// are written.
+// A file written from a run of the player: one row of the outputs table
+// (front/outputs.h). A writer says what it listens to during the run, then
+// writes its file from what the run gave.
+class TrackWriter {
+ public:
+  virtual ~TrackWriter() = default;
+  // True when it needs the register writes (TrackRun::writes).
+  virtual bool wantsWrites() const { return false; }
+  // The listener of the notes it needs during the run; null for none.
+  virtual NoteListener* notes(const TrackRun& /*run*/) { return nullptr; }
+  // Writes the whole file; false when a write failed.
+  virtual bool write(const TrackRun& run, OutputFile& file) = 0;
+};
+
+std::unique_ptr<TrackWriter> WavWriter();   // the WAV preview
+std::unique_ptr<TrackWriter> RollWriter();  // the piano roll
+std::unique_ptr<TrackWriter> VgmWriter();   // the VGM export
+
+// A file of the preview: its name and its writer.
+struct PreviewFile {
+  std::string name;
+  std::unique_ptr<TrackWriter> writer;
+};
+
+// Plays the track that opt.track chooses once and writes the files through
+// outputs (the file's), in their order; prefix: the labels' prefix; source:
+// the source file's name. 1 when they are written.
 int WritePreview(const Options& opt, std::string_view prefix, FileSystem& outputs, Diag& diag,
-                 const ImageBuilder& builder, const PreviewFiles& files);
+                 const ImageBuilder& builder, std::string_view source,
+                 std::vector<PreviewFile>& files);
 
 }  // namespace sonabrix::preview

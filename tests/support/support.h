@@ -16,8 +16,8 @@
 
 #include "core/diag.h"
 #include "core/files.h"
+#include "front/command_line.h"
 #include "front/context.h"
-#include "front/process_file.h"
 #include "front/sections.h"
 
 namespace sonabrix::test {

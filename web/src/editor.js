@@ -75,14 +75,15 @@ export class SongEditor {
     return { line: l.number, column: offset - l.from + 1 };
   }
 
-  // The compiler's messages at their places: each marks the word it points at.
+  // The compiler's messages at their ranges (the word at the place when the
+  // compiler gives no length).
   showMessages(messages) {
     const doc = this.view.state.doc;
     const diagnostics = messages.map((m) => {
       const from = this.offset(m.line, m.column);
       const line = doc.lineAt(from);
-      let to = from;
-      while (to < line.to && !/\s/.test(doc.sliceString(to, to + 1))) ++to;
+      let to = m.length > 0 ? Math.min(from + m.length, line.to) : from;
+      if (!(m.length > 0)) while (to < line.to && !/\s/.test(doc.sliceString(to, to + 1))) ++to;
       if (to === from) to = Math.min(from + 1, line.to);
       return {
         from: to === from && from > line.from ? from - 1 : from,

@@ -10,7 +10,8 @@
 #include "core/diag.h"
 #include "core/files.h"
 #include "core/options.h"
-#include "front/process_file.h"
+#include "front/command_line.h"
+#include "reader/lines.h"
 #include "preview/preview.h"
 #include "preview/psg.h"
 #include "preview/roll.h"
@@ -118,40 +119,29 @@ class Course final : public preview::NoteListener {
   std::array<Channel, preview::kChannels> channels{};
 };
 
-// The located messages of the printed text ("FILE:LINE:COLUMN: error: ...")
-// of the file `name`; the other lines are left to the page's log.
-json messagesOf(const std::string& printed, const std::string& name) {
-  json list = json::array();
-  std::string_view rest = printed;
-  while (!rest.empty()) {
-    const std::size_t eol = rest.find('\n');
-    std::string_view line = rest.substr(0, eol);
-    rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
-    if (line.substr(0, name.size() + 1) != name + ":") continue;
-    line.remove_prefix(name.size() + 1);
-    long numbers[2] = {0, 0};
-    bool ok = true;
-    for (long& n : numbers) {
-      const std::size_t colon = line.find(':');
-      const std::string_view digits = line.substr(0, colon);
-      ok = ok && colon != std::string_view::npos && !digits.empty() &&
-           digits.find_first_not_of("0123456789") == std::string_view::npos && digits.size() < 10;
-      if (!ok) break;
-      n = std::stol(std::string(digits));
-      line.remove_prefix(colon + 1);
-    }
-    if (!ok) continue;
-    for (const char* level : {"error", "warning"}) {
-      const std::string lead = std::string(" ") + level + ": ";
-      if (line.substr(0, lead.size()) == lead)
-        list.push_back({{"line", numbers[0]},
-                        {"column", numbers[1]},
-                        {"level", level},
-                        {"text", std::string(line.substr(lead.size()))}});
-    }
+// The errors, warnings and notes of a run about places of the file `name`,
+// as the page lists them.
+class MessageList final : public MessageListener {
+ public:
+  explicit MessageList(const std::string& name) : name_(name) {}
+
+  void message(const Message& m) override {
+    if (!m.at || m.at->file != name_) return;
+    std::string_view text = m.text;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    static constexpr const char* kLevels[] = {"error", "warning", "note"};
+    list.push_back({{"line", m.at->line},
+                    {"column", m.at->column},
+                    {"length", m.at->length},
+                    {"level", kLevels[static_cast<int>(m.level)]},
+                    {"text", std::string(text)}});
   }
-  return list;
-}
+
+  json list = json::array();
+
+ private:
+  const std::string& name_;
+};
 
 json orNull(std::int64_t value) { return value < 0 ? json(nullptr) : json(value); }
 json orNull(const std::optional<std::int64_t>& value) {
@@ -171,11 +161,12 @@ Session::~Session() = default;
 
 int Session::run(const std::string& name, const std::string& source,
                  const std::vector<std::string>& options, bool* compiled) {
-  return run(name, source, options, compiled, nullptr);
+  return run(name, source, options, compiled, nullptr, nullptr);
 }
 
 int Session::run(const std::string& name, const std::string& source,
-                 const std::vector<std::string>& options, bool* compiled, Watch* watch) {
+                 const std::vector<std::string>& options, bool* compiled, Watch* watch,
+                 MessageListener* messages) {
   MemoryFileSystem fs;
   fs.inputs[name] = source;
   StringSink out;
@@ -193,7 +184,7 @@ int Session::run(const std::string& name, const std::string& source,
       [compiled](const std::string&, bool ok) {
         if (compiled) *compiled = ok;
       },
-      observe);
+      observe, messages);
   outputs_ = std::move(fs.outputs);
   printed_ = std::move(out.text);
   return status;
@@ -214,10 +205,11 @@ std::string Session::compile(const std::string& name, const std::string& source)
   name_ = name;
   compiled_ = false;
   watch_ = std::make_unique<Watch>();
-  run(name, source, {"-s", "--locations"}, &compiled_, watch_.get());
+  MessageList messages(name);
+  run(name, source, {"-s", "--locations"}, &compiled_, watch_.get(), &messages);
   const json summary = {{"compiled", compiled_},
                         {"printed", printed_},
-                        {"messages", messagesOf(printed_, name)},
+                        {"messages", std::move(messages.list)},
                         {"outputs", outputNames()}};
   return summary.dump();
 }
@@ -240,12 +232,12 @@ std::string Session::analyse(int track) {
 
   const Options defaults;
   const auto maxFrames =
-      static_cast<std::int64_t>(std::llround(defaults.wavSeconds * preview::kSampleRate));
+      static_cast<std::int64_t>(std::llround(defaults.seconds * preview::kSampleRate));
   preview::WriteLog log;
   Course course;
-  preview::Roll roll(preview::RollChannels(image, *entry, prefix, defaults.wavChannels));
+  preview::Roll roll(preview::RollChannels(image, *entry, prefix, defaults.channels));
   const preview::Playback playback =
-      preview::PlayTrack(image, *entry, prefix, maxFrames, defaults.wavChannels,
+      preview::PlayTrack(image, *entry, prefix, maxFrames, defaults.channels,
                          {{&log}, {&roll, &course}});
   writes_ = std::move(log.writes);
   const std::string trackName = preview::LabelName(image, entry->address, prefix);

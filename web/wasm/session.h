@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "core/diag.h"
 #include "preview/chip.h"
 #include "preview/image.h"
 
@@ -70,7 +71,8 @@ class Session {
  private:
   struct Watch;
   int run(const std::string& name, const std::string& source,
-          const std::vector<std::string>& options, bool* compiled, Watch* watch);
+          const std::vector<std::string>& options, bool* compiled, Watch* watch,
+          MessageListener* messages);
 
   std::map<std::string, std::string> outputs_;
   std::string printed_;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace sonabrix {
 namespace {
 
@@ -41,6 +44,48 @@ TEST(Diag, LocatedMessages) {
                   "Processing [x]\n",
               sink.text);
   }
+}
+
+// A listener is given each error and warning with its place, whether or not
+// the places are printed, and the same text as the sink; other lines are not
+// messages about the song.
+TEST(Diag, ListenerHearsEveryMessageAtItsPlace) {
+  struct Heard {
+    Level level;
+    std::string text;
+    bool placed;
+    std::int64_t line, column;
+  };
+  struct Recorder final : MessageListener {
+    std::vector<Heard> heard;
+    void message(const Message& m) override {
+      heard.push_back({m.level, std::string(m.text), m.at != nullptr, m.at ? m.at->line : 0,
+                       m.at ? m.at->column : 0});
+    }
+  };
+  Options opt;
+  StringSink sink;
+  Diag diag(opt, sink);
+  Recorder recorder;
+  diag.setListener(&recorder);
+  const Endless source;
+  Messages msg(diag, source);
+  const std::string longText(70000, 'x');  // longer than the sink's buffer
+  msg.error("Error: %s\n", longText.c_str());
+  msg.warningLine("Warning: Line\n");
+  diag.warningAt(nullptr, "Warning: Nowhere\n");
+  msg.progress("Processing [x]\n");
+  diag.flush();
+  EXPECT_EQ(sink.text,
+            "Error: " + longText + "\nWarning: Line\nWarning: Nowhere\nProcessing [x]\n");
+  ASSERT_EQ(recorder.heard.size(), 3u);
+  EXPECT_EQ(recorder.heard[0].level, Level::Error);
+  EXPECT_EQ(recorder.heard[0].text, "Error: " + longText + "\n");
+  EXPECT_EQ(recorder.heard[0].column, 4294967551LL);
+  EXPECT_EQ(recorder.heard[1].level, Level::Warning);
+  EXPECT_EQ(recorder.heard[1].column, 1);
+  EXPECT_EQ(recorder.heard[1].line, 5000000000LL);
+  EXPECT_FALSE(recorder.heard[2].placed);
 }
 
 }  // namespace

@@ -202,5 +202,34 @@ TEST(PreviewCommand, BadOptionValuesAreReportedAndIgnored) {
   EXPECT_EQ(wavFrames(r.file("song.wav")), 44100);
 }
 
+// The options that choose what the preview's files play have two spellings:
+// --track, --seconds and --channels, and the older --wav-track, --wav-seconds
+// and --wav-channels. Both choose the same for the WAV, the roll and the VGM.
+TEST(PreviewCommand, BothSpellingsChooseTheSame) {
+  const std::vector<std::string> newer{"--track=1", "--seconds=0.25", "--channels=1"};
+  const std::vector<std::string> older{"--wav-track=1", "--wav-seconds=0.25", "--wav-channels=1"};
+  auto play = [](const std::vector<std::string>& options) {
+    WavRun r(kTwoTracks);
+    std::vector<std::string> words{"-s"};
+    words.insert(words.end(), options.begin(), options.end());
+    words.insert(words.end(), {"--wav", "--roll", "--vgm", "song.mml"});
+    r.go(words);
+    EXPECT_EQ(r.status, 0);
+    return r;
+  };
+  WavRun a = play(newer), b = play(older);
+  EXPECT_EQ(wavFrames(a.file("song.wav")), 11025);
+  for (const char* name : {"song.wav", "song.svg", "song.vgm"}) {
+    SCOPED_TRACE(name);
+    EXPECT_FALSE(a.file(name).empty());
+    EXPECT_EQ(a.file(name), b.file(name));
+  }
+  // The newer spelling names itself in a bad value's message.
+  WavRun bad(kTwoTracks);
+  bad.go({"-s", "--track=x", "--channels=9", "--wav", "song.mml"});
+  EXPECT_EQ(bad.out,
+            "Bad Value In Option [--track=x]\nBad Value In Option [--channels=9]\n" + kUndefined);
+}
+
 }  // namespace
 }  // namespace sonabrix
