@@ -7,7 +7,7 @@ import {
 } from '@codemirror/view';
 import { defaultKeymap, history, historyKeymap, indentWithTab } from '@codemirror/commands';
 import { bracketMatching } from '@codemirror/language';
-import { lintGutter, lintKeymap, setDiagnostics } from '@codemirror/lint';
+import { forEachDiagnostic, lintGutter, lintKeymap, setDiagnostics } from '@codemirror/lint';
 import { songLanguage } from './highlight.js';
 
 const setSounding = StateEffect.define();
@@ -38,7 +38,8 @@ const channelMarks = CHANNEL_COLOURS.map((colour, k) => Decoration.mark({
 }));
 
 export class SongEditor {
-  constructor(parent, text, onChange) {
+  // onKey: told the time of each key pressed; onChange: of each change of the text.
+  constructor(parent, text, onChange, onKey = () => {}) {
     this.view = new EditorView({
       parent,
       state: EditorState.create({
@@ -49,6 +50,7 @@ export class SongEditor {
           sounding, theme,
           keymap.of([...defaultKeymap, ...historyKeymap, ...lintKeymap, indentWithTab]),
           EditorView.updateListener.of((u) => { if (u.docChanged) onChange(u); }),
+          EditorView.domEventHandlers({ keydown: (e) => { onKey(e.timeStamp); } }),
         ],
       }),
     });
@@ -87,7 +89,7 @@ export class SongEditor {
       if (to === from) to = Math.min(from + 1, line.to);
       return {
         from: to === from && from > line.from ? from - 1 : from,
-        to, severity: m.level === 'error' ? 'error' : 'warning', message: m.text, source: 'sonabrix',
+        to, severity: { error: 'error', warning: 'warning' }[m.level] || 'info', message: m.text, source: 'sonabrix',
       };
     });
     this.view.dispatch(setDiagnostics(this.view.state, diagnostics));
@@ -107,4 +109,11 @@ export class SongEditor {
   }
 
   get selection() { return this.view.state.selection.main; }
+
+  // The messages shown: [{line, column, severity, message}].
+  get diagnostics() {
+    const out = [];
+    forEachDiagnostic(this.view.state, (d, from) => out.push({ ...this.place(from), severity: d.severity, message: d.message }));
+    return out;
+  }
 }

@@ -6,11 +6,20 @@ import { StreamLanguage, HighlightStyle, syntaxHighlighting } from '@codemirror/
 import { tags as t } from '@lezer/highlight';
 import grammar from '../../editors/vscode/syntaxes/mml.tmLanguage.json';
 
-// Oniguruma's case-insensitive groups (?i:...) as JavaScript patterns: each
-// letter of the group, in a class or not, stands for both of its cases.
+// Oniguruma's patterns as JavaScript's: in a case-insensitive group (?i:...)
+// each letter, in a class or not, stands for both of its cases; $ is the end
+// of the line, before its line feed.
 export function toJsPattern(pattern) {
   let out = '';
+  let inClass = false;
   for (let k = 0; k < pattern.length;) {
+    if (!inClass && pattern[k] === '$') {
+      out += '(?=\\n|$)';
+      ++k;
+      continue;
+    }
+    if (pattern[k] === '[' && !inClass) inClass = true;
+    else if (pattern[k] === ']' && inClass) inClass = false;
     if (pattern.startsWith('(?i:', k)) {
       let depth = 1;
       let j = k + 4;

@@ -3,6 +3,7 @@
 import createSonabrix from 'sonabrix-module';
 import { Compiler, NoteField as F, NOTE_FIELDS } from './compiler.js';
 import { SongEditor } from './editor.js';
+import { scopesOf } from './highlight.js';
 import { Player, renderOffline, SAMPLE_RATE } from './audio.js';
 import { songFragment, songOfFragment } from './share.js';
 import demo from '../../examples/demo.mml';
@@ -364,8 +365,11 @@ function drawScopes(scopes, filled) {
     let start = 0;
     for (let i = 1; i < data.length / 2; ++i) if (data[i - 1] < 0 && data[i] >= 0) { start = i; break; }
     const shown = Math.min(data.length - start, 512);
-    // Scaled to the loudest a channel can be: one channel at full level.
-    const scale = (h / 2 - 2) / 0.075;
+    // Scaled to the channel's loudest sample here, so that a quiet channel
+    // shows its wave too; silence stays a flat line.
+    let peak = 0;
+    for (let i = 0; i < shown; ++i) peak = Math.max(peak, Math.abs(data[start + i]));
+    const scale = (h / 2 - 2) / Math.max(peak, 0.002);
     g.strokeStyle = COLOURS[c];
     g.beginPath();
     for (let i = 0; i < shown; ++i) {
@@ -396,7 +400,7 @@ function download(name, bytes, type = 'application/octet-stream') {
 
 // A file of a run of the program with these options, as the command line writes it.
 function runFile(options, extension) {
-  const run = compiler.run(state.name, editor.text, ['-s', `--wav-track=${state.track}`, ...channelsOption(), ...options]);
+  const run = compiler.run(state.name, editor.text, ['-s', `--track=${state.track}`, ...channelsOption(), ...options]);
   const name = Object.keys(run.files).find((f) => f.endsWith(extension));
   if (!name) {
     $('log').textContent = run.printed;
@@ -407,7 +411,7 @@ function runFile(options, extension) {
 
 function channelsOption() {
   const heard = [1, 2, 3, 4, 5, 6].filter((c) => !(mutedMask() & (1 << (c - 1))));
-  return mutedMask() ? [`--wav-channels=${heard.join(',') || '1'}`] : [];
+  return mutedMask() ? [`--channels=${heard.join(',') || '1'}`] : [];
 }
 
 function updateDownloads() {
@@ -484,10 +488,13 @@ async function start() {
   state.name = initial.name || 'song.mml';
   state.track = initial.track || 0;
   $('name').value = state.name;
+  // A change is timed from the key that made it, when a key did.
+  let keyAt = -1e9;
   editor = new SongEditor($('editor'), initial.source, () => {
-    state.typedAt = state.typedAt || performance.now();
+    const now = performance.now();
+    state.typedAt = state.typedAt || (now - keyAt < 100 ? keyAt : now);
     scheduleCompile();
-  });
+  }, (at) => { keyAt = at; });
   const examples = $('example');
   examples.replaceChildren(new Option('Examples…', ''), ...EXAMPLES.map(([name]) => new Option(name, name)));
   examples.onchange = () => {
@@ -534,8 +541,11 @@ window.playground = {
   cursorFrame,
   soundingAt,
   share,
-  async render(options) {
-    return renderOffline(state.run, options);
+  mutedMask,
+  scopes: (lines) => scopesOf(lines),
+  // The run rendered offline through the worklet, with the channels not heard now.
+  async render(options = {}) {
+    return renderOffline(state.run, { muted: mutedMask(), ...options });
   },
 };
 

@@ -145,8 +145,10 @@ bool LivePlayer::step(State& s) {
     if (t < s.base) continue;
     const double gain = preview::FadeGain(playback_, t);
     const auto k = static_cast<std::size_t>(2 * i);
-    Frame f{t, preview::PreviewSample(block_[k], gain) / 32768.0f,
-            preview::PreviewSample(block_[k + 1], gain) / 32768.0f, {}};
+    Frame f{t,
+            preview::PreviewSample(block_[k], gain) / 32768.0f,
+            preview::PreviewSample(block_[k + 1], gain) / 32768.0f,
+            {}};
     for (int c = 0; c < kChannels; ++c)
       f.alone[static_cast<std::size_t>(c)] = scopes_[static_cast<std::size_t>(c * n + i)];
     queue_.push_back(f);
@@ -169,8 +171,7 @@ int LivePlayer::render(int n, float* left, float* right, float* scopes) {
     left[i] = f.left;
     right[i] = f.right;
     if (scopes)
-      for (int c = 0; c < kChannels; ++c)
-        scopes[c * n + i] = f.alone[static_cast<std::size_t>(c)];
+      for (int c = 0; c < kChannels; ++c) scopes[c * n + i] = f.alone[static_cast<std::size_t>(c)];
     queue_.pop_front();
   }
   return count;

@@ -11,10 +11,10 @@
 #include "core/files.h"
 #include "core/options.h"
 #include "front/command_line.h"
-#include "reader/lines.h"
 #include "preview/preview.h"
 #include "preview/psg.h"
 #include "preview/roll.h"
+#include "reader/lines.h"
 
 namespace sonabrix::web {
 
@@ -224,7 +224,8 @@ std::string Session::analyse(int track) {
   for (int place = 0;; ++place) {
     auto entry = preview::FindTrack(image, prefix, place);
     if (!entry) break;
-    tracks.push_back({{"place", place}, {"name", preview::LabelName(image, entry->address, prefix)}});
+    tracks.push_back(
+        {{"place", place}, {"name", preview::LabelName(image, entry->address, prefix)}});
   }
   summary["tracks"] = tracks;
   auto entry = preview::FindTrack(image, prefix, track);
@@ -236,9 +237,8 @@ std::string Session::analyse(int track) {
   preview::WriteLog log;
   Course course;
   preview::Roll roll(preview::RollChannels(image, *entry, prefix, defaults.channels));
-  const preview::Playback playback =
-      preview::PlayTrack(image, *entry, prefix, maxFrames, defaults.channels,
-                         {{&log}, {&roll, &course}});
+  const preview::Playback playback = preview::PlayTrack(
+      image, *entry, prefix, maxFrames, defaults.channels, {{&log}, {&roll, &course}});
   writes_ = std::move(log.writes);
   const std::string trackName = preview::LabelName(image, entry->address, prefix);
   std::string title = name + " \xC2\xB7 track " + std::to_string(track);

@@ -17,8 +17,7 @@ extern "C" {
 // fadeStart and loopStart as the compile's summary tells them (-1: none);
 // muted: the channels not heard (bit n for channel n + 1).
 EMSCRIPTEN_KEEPALIVE LivePlayer* sbx_live_new(const void* writes, int count, double frames,
-                                              double fadeStart, double loopStart,
-                                              unsigned muted) {
+                                              double fadeStart, double loopStart, unsigned muted) {
   std::vector<TimedWrite> log(static_cast<std::size_t>(count));
   if (count > 0) std::memcpy(log.data(), writes, log.size() * sizeof(TimedWrite));
   sonabrix::preview::Playback playback;

@@ -1,0 +1,485 @@
+// The playground in headless Chromium, driven by puppeteer-core, against the
+// native program on the same songs:
+//   node test/playground_test.mjs --site DIR --binary SONABRIX [--screenshot FILE]
+// DIR is the built site (build/web/site). Chromium is found on PATH or named
+// by SONABRIX_CHROMIUM. Without Chromium, the site or the npm packages the
+// test exits 77 (skipped), unless SONABRIX_REQUIRE_WEB=1 makes that a failure.
+import { execFileSync } from 'node:child_process';
+import crypto from 'node:crypto';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { parseArgs } from 'node:util';
+import { serve } from './server.mjs';
+
+const { values: args } = parseArgs({
+  options: { site: { type: 'string' }, binary: { type: 'string' }, screenshot: { type: 'string' } },
+});
+const here = path.dirname(new URL(import.meta.url).pathname);
+const root = path.resolve(here, '../..');
+
+function skip(why) {
+  if (process.env.SONABRIX_REQUIRE_WEB === '1') {
+    console.error(`FAIL: ${why} (SONABRIX_REQUIRE_WEB=1)`);
+    process.exit(1);
+  }
+  console.log(`SKIP: ${why}`);
+  process.exit(77);
+}
+
+function findChromium() {
+  if (process.env.SONABRIX_CHROMIUM) return process.env.SONABRIX_CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter))
+    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
+      const file = path.join(dir, name);
+      if (fs.existsSync(file)) return file;
+    }
+  return null;
+}
+
+let puppeteer;
+try {
+  puppeteer = (await import('puppeteer-core')).default;
+} catch {
+  skip('puppeteer-core is not installed (npm ci in web/)');
+}
+const chromium = findChromium();
+if (!chromium) skip('no Chromium (install chromium or set SONABRIX_CHROMIUM)');
+if (!args.site || !fs.existsSync(path.join(args.site, 'index.html')))
+  skip(`no site at ${args.site} (cmake --workflow --preset web)`);
+if (!args.binary || !fs.existsSync(args.binary)) {
+  console.error(`FAIL: no program at ${args.binary}`);
+  process.exit(1);
+}
+const binary = path.resolve(args.binary);
+
+// ---------------------------------------------------------------- the native program
+
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'sonabrix-web-'));
+
+// Runs the program on `source` saved as `name` in a fresh folder: {stdout, files}.
+function native(name, source, options = []) {
+  const dir = fs.mkdtempSync(path.join(work, 'run-'));
+  fs.writeFileSync(path.join(dir, name), source);
+  let stdout;
+  try {
+    stdout = execFileSync(binary, [...options, name], { cwd: dir, encoding: 'utf8' });
+  } catch (e) {
+    stdout = e.stdout;
+  }
+  const files = {};
+  for (const file of fs.readdirSync(dir)) if (file !== name) files[file] = fs.readFileSync(path.join(dir, file));
+  return { stdout, files };
+}
+
+function wavSamples(wav) {
+  return new Int16Array(wav.buffer.slice(wav.byteOffset + 44, wav.byteOffset + wav.length));
+}
+
+// ---------------------------------------------------------------- songs
+
+const demo = fs.readFileSync(path.join(root, 'examples/demo.mml'), 'utf8');
+
+// Mistakes at known lines: a character no command takes, an octave out of
+// range, a waveform not defined, a repeat not closed.
+const mistakes = [
+  '.TRACK 0 t',
+  '.CHANNEL 1 a',
+  'o4 c4 d x e',
+  '@9 c',
+  'o9 c',
+  '[2 c d',
+].join('\n') + '\n';
+
+// One channel on a sine, four notes a second apart: G4 stands on line 6.
+const steps = [
+  '.WAVE 0 sine',
+  ' 16 19 22 24 26 28 29 30 31 30 29 28 26 24 22 19',
+  ' 16 12  9  7  5  3  2  1  0  1  2  3  5  7  9 12',
+  '.TRACK 0 Steps',
+  '.CHANNEL 1 Lead',
+  't120 l2 v28 @0 o4 c e',
+  'g > c',
+].join('\n') + '\n';
+
+// ---------------------------------------------------------------- the browser
+
+const profile = fs.mkdtempSync(path.join(work, 'profile-'));
+const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
+  '--disable-background-networking', '--disable-component-update', '--disable-sync',
+  `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required'];
+if (process.getuid?.() === 0) flags.push('--no-sandbox');
+const { server, url } = await serve(path.resolve(args.site));
+const browser = await puppeteer.launch({
+  executablePath: chromium, headless: true, pipe: true, ignoreDefaultArgs: true, args: flags,
+});
+
+const failures = [];
+let current = '';
+function check(ok, what) {
+  if (!ok) failures.push(`${current}: ${what}`);
+  return ok;
+}
+
+async function openPage(address = url, context = browser) {
+  const page = await context.newPage();
+  page.on('pageerror', (e) => failures.push(`${current}: page error: ${e.message}`));
+  page.on('console', (m) => { if (m.type() === 'error') failures.push(`${current}: console: ${m.text()}`); });
+  await page.setViewport({ width: 1400, height: 900 });
+  await page.goto(address);
+  await page.evaluate(() => window.playground.ready);
+  return page;
+}
+
+// Puts a song in the editor as one change, waits for its compile and its run.
+async function setSong(page, source, name = 'song.mml') {
+  await page.evaluate(async (text, file) => {
+    const pg = window.playground;
+    pg.setSong(text, file);
+    pg.compileNow();
+    pg.analyseNow();
+  }, source, name);
+}
+
+const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
+
+// The page's rendering of its run (16-bit samples, interleaved), as base64.
+async function rendered(page, options = {}) {
+  const b64 = await page.evaluate(async (o) => {
+    const samples = await window.playground.render(o);
+    const bytes = new Uint8Array(samples.buffer);
+    let text = '';
+    for (let k = 0; k < bytes.length; k += 0x8000) text += String.fromCharCode(...bytes.subarray(k, k + 0x8000));
+    return btoa(text);
+  }, options);
+  const bytes = Buffer.from(b64, 'base64');
+  return new Int16Array(bytes.buffer, bytes.byteOffset, bytes.length / 2);
+}
+
+// Where two sample arrays differ: {count, first, most}.
+function compare(a, b) {
+  let count = 0, first = -1, most = 0;
+  for (let i = 0; i < Math.max(a.length, b.length); ++i) {
+    const d = Math.abs((a[i] ?? 1e9) - (b[i] ?? 1e9));
+    if (d) {
+      ++count;
+      if (first < 0) first = i;
+      most = Math.max(most, d);
+    }
+  }
+  return { count, first, most };
+}
+
+const tests = {
+  // Typed into the editor, the song's messages stand at the lines the
+  // program's --locations gives them, with the program's words.
+  async diagnostics() {
+    const page = await openPage();
+    await setSong(page, '');
+    await page.click('.cm-content');
+    await page.keyboard.type(mistakes, { delay: 2 });
+    await page.waitForFunction(() => window.playground.editor.diagnostics.length >= 4, { timeout: 10000 });
+    await page.waitForFunction(() => document.querySelectorAll('.cm-lint-marker').length >= 4);
+    const shown = await page.evaluate(() => window.playground.editor.diagnostics);
+    const expected = native('song.mml', mistakes, ['-s', '--locations']).stdout.split('\n')
+      .map((l) => l.match(/^song\.mml:(\d+):(\d+): (error|warning): (.*)$/)).filter(Boolean)
+      .map((m) => ({ line: Number(m[1]), column: Number(m[2]), severity: m[3], message: m[4] }));
+    check(expected.length === 4, `the program gives ${expected.length} messages, not 4`);
+    const key = (d) => `${d.line}:${d.column} ${d.severity} ${d.message}`;
+    check(JSON.stringify(shown.map(key).sort()) === JSON.stringify(expected.map(key).sort()),
+      `shown ${JSON.stringify(shown.map(key))}, expected ${JSON.stringify(expected.map(key))}`);
+    // The gutter marks the lines themselves.
+    const marked = await page.evaluate(() => [...document.querySelectorAll('.cm-gutterElement')]
+      .filter((e) => e.querySelector('.cm-lint-marker')).map((e) => e.getBoundingClientRect().top));
+    const lines = await page.evaluate((ns) => ns.map((n) => {
+      const view = window.playground.editor.view;
+      return view.coordsAtPos(view.state.doc.line(n).from).top;
+    }), [...new Set(expected.map((d) => d.line))]);
+    check(lines.every((top) => marked.some((m) => Math.abs(m - top) < 4)),
+      `gutter marks at ${marked}, lines at ${lines}`);
+    await page.close();
+  },
+
+  // The worklet's rendering of a run equals the program's WAV of the song,
+  // sample for sample: the example song (a loop, then the fade) and a short one.
+  async audio() {
+    const page = await openPage();
+    for (const [name, source] of [['demo.mml', demo], ['steps.mml', steps]]) {
+      await setSong(page, source, name);
+      const samples = await rendered(page);
+      const wav = wavSamples(native(name, source, ['-s', '--wav']).files[name.replace('.mml', '.wav')]);
+      const d = compare(samples, wav);
+      check(d.count === 0 && samples.length === wav.length,
+        `${name}: ${samples.length / 2} frames against ${wav.length / 2}; ${d.count} samples differ, the first at ${d.first}`);
+    }
+    await page.close();
+  },
+
+  // Muting and soloing with the channels' buttons silences those channels:
+  // the rendering equals the program's preview of the other channels alone
+  // (--channels), within one step in a few samples, as the writes of one
+  // sample may reach the chip in another order when a channel is left out.
+  async mute() {
+    const page = await openPage();
+    await setSong(page, demo, 'demo.mml');
+    const cases = [
+      { clicks: ['.channel[data-channel="2"] .mute'], channels: '1,3,4,5,6' },
+      { clicks: ['.channel[data-channel="2"] .mute', '.channel[data-channel="6"] .solo'], channels: '6' },
+      { clicks: ['.channel[data-channel="6"] .solo', '.channel[data-channel="3"] .solo'], channels: '3' },
+      { clicks: ['.channel[data-channel="3"] .solo'], channels: '1,2,3,4,5,6' },
+    ];
+    for (const c of cases) {
+      for (const selector of c.clicks) await page.click(selector);
+      const frames = 10 * 44100;
+      const samples = await rendered(page, { frames });
+      const wav = wavSamples(native('demo.mml', demo, ['-s', '--wav', `--channels=${c.channels}`]).files['demo.wav'])
+        .subarray(0, 2 * frames);
+      const d = compare(samples, wav);
+      check(d.most <= 1 && d.count < 100, `channels ${c.channels}: ${d.count} samples differ, by up to ${d.most}`);
+      const silent = await page.evaluate(() => [...document.querySelectorAll('.channel.silent')].map((e) => e.dataset.channel).join(','));
+      const heard = c.channels.split(',');
+      check(silent === ['1', '2', '3', '4', '5', '6'].filter((n) => !heard.includes(n)).join(','),
+        `channels ${c.channels}: shown silent ${silent}`);
+    }
+    await page.close();
+  },
+
+  // From the cursor: playing starts at the first sound of the note under the
+  // cursor, that note is lit, and what sounds first is its pitch.
+  async cursor() {
+    const page = await openPage();
+    await setSong(page, steps, 'steps.mml');
+    const at = steps.indexOf('g > c'); // on the "g" of line 7
+    await page.evaluate((offset) => {
+      const view = window.playground.editor.view;
+      view.dispatch({ selection: { anchor: offset } });
+      view.focus();
+    }, at);
+    const expected = 2 * 44100; // after two half notes at t120
+    const chosen = await page.evaluate(() => window.playground.cursorFrame());
+    check(chosen === expected, `the cursor's note starts at frame ${chosen}, not ${expected}`);
+    await page.click('#play-cursor');
+    await page.waitForFunction(() => window.playground.player.playing);
+    await new Promise((r) => setTimeout(r, 400));
+    // Where the worklet tells it plays: on from the note.
+    const first = await page.evaluate(() => window.playground.player.last.position);
+    check(first >= expected && first < expected + 44100, `the worklet plays frame ${first} after starting at ${expected}`);
+    await page.waitForFunction(() => document.querySelector('.cm-sounding'), { timeout: 5000 });
+    const lit = await page.evaluate(() => ({
+      text: document.querySelector('.cm-sounding').textContent,
+      line: window.playground.editor.place(window.playground.editor.view.posAtDOM(document.querySelector('.cm-sounding'))).line,
+    }));
+    check(lit.text.trim() === 'g' && lit.line === 7, `lit ${JSON.stringify(lit)}`);
+    await page.click('#stop');
+    // What sounds from there: G4, 392 Hz, the lag of the strongest
+    // correlation of the left channel with itself (after its first 50 ms).
+    const samples = await rendered(page, { from: expected, frames: 8820 });
+    const left = Array.from({ length: 4410 }, (_, i) => samples[2 * (2205 + i)]);
+    let best = 0, lag = 0;
+    for (let d = 40; d < 400; ++d) {
+      let sum = 0;
+      for (let i = 0; i + d < left.length; ++i) sum += left[i] * left[i + d];
+      if (sum > best) [best, lag] = [sum, d];
+    }
+    const hz = 44100 / lag;
+    check(Math.abs(hz - 392) < 8, `from the cursor it sounds ${hz.toFixed(1)} Hz, not G4`);
+    await page.close();
+  },
+
+  // A passage looped comes back the same: from its start, the second time
+  // through is sample for sample the first.
+  async loop() {
+    const page = await openPage();
+    await setSong(page, steps, 'steps.mml');
+    const passage = await page.evaluate((from, to) => {
+      const view = window.playground.editor.view;
+      view.dispatch({ selection: { anchor: from, head: to } });
+      document.getElementById('loop').click();
+      return window.playground.state.loop;
+    }, steps.indexOf(' c e') + 1, steps.indexOf('g > c'));
+    check(passage && passage[0] === 0 && passage[1] === 2 * 44100, `the passage is ${passage}`);
+    if (passage) {
+      const length = passage[1] - passage[0];
+      const samples = await rendered(page, { from: passage[0], frames: 2 * length, loop: passage });
+      const d = compare(samples.subarray(0, 2 * length), samples.subarray(2 * length));
+      check(d.count === 0, `the second time through differs in ${d.count} samples, the first at ${d.first}`);
+    }
+    await page.close();
+  },
+
+  // A song in a link: opened in a fresh browser context (no storage), the
+  // link gives back the song and its name.
+  async link() {
+    const page = await openPage();
+    const song = steps + '; ünïcode & a # hash, a + plus and 100% of a line\n';
+    await setSong(page, song, 'shared tune.mml');
+    await page.click('#share');
+    await page.waitForFunction(() => location.hash.startsWith('#song='));
+    const link = await page.evaluate(() => location.href);
+    await page.close();
+    const context = await browser.createBrowserContext();
+    const other = await openPage(link, context);
+    const got = await other.evaluate(() => ({ text: window.playground.editor.text, name: window.playground.state.name }));
+    check(got.text === song, 'the song from the link differs');
+    check(got.name === 'shared tune.mml', `the name from the link is ${got.name}`);
+    await context.close();
+  },
+
+  // The song is kept in the page's storage: a second visit finds it.
+  async storage() {
+    const context = await browser.createBrowserContext();
+    const page = await openPage(url, context);
+    await setSong(page, steps, 'kept.mml');
+    await page.waitForFunction(() => localStorage.getItem('sonabrix.playground')?.includes('kept.mml'));
+    await page.close();
+    const again = await openPage(url, context);
+    const got = await again.evaluate(() => ({ text: window.playground.editor.text, name: window.playground.state.name }));
+    check(got.text === steps && got.name === 'kept.mml', `the second visit shows ${got.name}`);
+    await context.close();
+  },
+
+  // Each download holds the bytes the command line writes for the same song.
+  async downloads() {
+    const page = await openPage();
+    await setSong(page, demo, 'demo.mml');
+    const folder = fs.mkdtempSync(path.join(work, 'downloads-'));
+    const cdp = await page.createCDPSession();
+    await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: folder });
+    await page.click('#downloads summary');
+    const names = await page.evaluate(() => [...document.querySelectorAll('#download-list button')].map((b) => b.dataset.file));
+    const expected = {
+      ...native('demo.mml', demo, ['-s']).files,
+      ...native('demo.mml', demo, ['-s', '--wav', '--vgm']).files,
+      'demo.mml': Buffer.from(demo),
+    };
+    check(['demo.mml', 'demo.asm', 'sngInit.c', 'demo.wav', 'demo.vgm'].every((n) => names.includes(n)),
+      `the downloads are ${names}`);
+    for (const name of names) {
+      await page.click(`#download-list button[data-file="${name}"]`);
+      const file = path.join(folder, name);
+      for (let k = 0; k < 100 && !fs.existsSync(file); ++k) await new Promise((r) => setTimeout(r, 100));
+      if (!check(fs.existsSync(file), `${name} was not downloaded`)) continue;
+      check(expected[name] && sha256(fs.readFileSync(file)) === sha256(expected[name]),
+        `${name} differs from the program's`);
+    }
+    await page.close();
+  },
+
+  // The page at work: while the example plays, the roll and every channel's
+  // scope show something, read from a screenshot's pixels.
+  async screenshot() {
+    const page = await openPage();
+    await setSong(page, demo, 'demo.mml');
+    await page.evaluate(() => {
+      const view = window.playground.editor.view;
+      const at = view.state.doc.toString().indexOf('.CHANNEL 1 Melody');
+      view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
+    });
+    await page.click('#play');
+    await page.waitForFunction(() => window.playground.player.position() > 44100 * 2.5, { timeout: 20000 });
+    const png = await page.screenshot({ encoding: 'base64' });
+    const shotAt = await page.evaluate(() => window.playground.player.last.position);
+    if (args.screenshot) fs.writeFileSync(args.screenshot, Buffer.from(png, 'base64'));
+    const regions = await page.evaluate(() => {
+      const box = (e) => { const r = e.getBoundingClientRect(); return [r.left, r.top, r.width, r.height].map(Math.round); };
+      const roll = document.getElementById('roll');
+      // The scopes without their rounded corners.
+      const inner = (e) => { const [x, y, w, h] = box(e); return [x + 4, y + 4, w - 8, h - 8]; };
+      return { roll: box(roll), scopes: [...document.querySelectorAll('.channel .scope')].map(inner) };
+    });
+    // The browser decodes its own screenshot; a region is drawn when many of
+    // its pixels differ from its most common colour.
+    const drawn = await page.evaluate(async (data, boxes) => {
+      const img = new Image();
+      img.src = `data:image/png;base64,${data}`;
+      await img.decode();
+      const canvas = new OffscreenCanvas(img.width, img.height);
+      const g = canvas.getContext('2d');
+      g.drawImage(img, 0, 0);
+      return boxes.map(([x, y, w, h]) => {
+        const pixels = g.getImageData(x, y, Math.max(1, w), Math.max(1, h)).data;
+        const counts = new Map();
+        for (let i = 0; i < pixels.length; i += 4) {
+          const key = (pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2];
+          counts.set(key, (counts.get(key) || 0) + 1);
+        }
+        const most = Math.max(...counts.values());
+        const background = [...counts.entries()].find(([, n]) => n === most)[0];
+        let rows = 0;
+        for (let r = 0; r < h; ++r) {
+          let line = false;
+          for (let i = r * w * 4; i < (r + 1) * w * 4 && !line; i += 4)
+            line = ((pixels[i] << 16) | (pixels[i + 1] << 8) | pixels[i + 2]) !== background;
+          if (line) ++rows;
+        }
+        return { share: 1 - most / (pixels.length / 4), rows };
+      });
+    }, png, [regions.roll, ...regions.scopes]);
+    await page.click('#stop');
+    check(drawn[0].share > 0.2, `the roll is ${(drawn[0].share * 100).toFixed(1)}% drawn`);
+    check(drawn.length === 7, `${drawn.length - 1} scopes`);
+    // A channel that its own preview (--channels) sounds all through the
+    // tenth of a second before the screenshot shows a wave, many rows high;
+    // one that is silent there, a flat line.
+    const sounding = [];
+    for (let c = 1; c <= 6; ++c) {
+      const wav = wavSamples(native('demo.mml', demo, ['-s', '--wav', `--channels=${c}`, '--seconds=8']).files['demo.wav']);
+      let quietest = Infinity, loudest = 0;
+      for (let from = shotAt - 4410; from < shotAt; from += 1102) {
+        let sum = 0;
+        for (let i = from; i < from + 1102; ++i) sum += wav[2 * i] ** 2 + wav[2 * i + 1] ** 2;
+        quietest = Math.min(quietest, Math.sqrt(sum / 2204));
+        loudest = Math.max(loudest, Math.sqrt(sum / 2204));
+      }
+      if (quietest > 20) sounding.push(c);
+      const rows = drawn[c].rows;
+      if (quietest > 20) check(rows >= 10, `channel ${c} sounds, and its scope is ${rows} rows high`);
+      if (loudest < 1) check(rows <= 3, `channel ${c} is silent, and its scope is ${rows} rows high`);
+    }
+    check(sounding.length >= 3, `only channels ${sounding} sound at the screenshot`);
+    await page.close();
+  },
+
+  // The highlighting reads the editor grammar: the example shows no error,
+  // and directives, notes and numbers get their scopes.
+  async highlighting() {
+    const page = await openPage();
+    const scopes = await page.evaluate((text) => {
+      const lines = text.split('\n');
+      const all = window.playground.scopes(lines);
+      const at = (line, column) => all[line][column].at(-1);
+      const bad = [];
+      all.forEach((line, n) => line.forEach((s, c) => { if (s.some((x) => x.startsWith('invalid'))) bad.push(`${n + 1}:${c + 1}`); }));
+      const melody = lines.findIndex((l) => l.startsWith('o5 e4'));
+      return { bad, track: at(lines.findIndex((l) => l.startsWith('.TRACK')), 1), note: at(melody, 3), length: at(melody, 4) };
+    }, demo);
+    check(scopes.bad.length === 0, `the example shows errors at ${scopes.bad.slice(0, 5)}`);
+    check(scopes.track?.startsWith('keyword.control.directive'), `.TRACK is ${scopes.track}`);
+    check(scopes.note?.startsWith('constant.character.note'), `a note is ${scopes.note}`);
+    check(scopes.length?.startsWith('constant.numeric.length'), `a length is ${scopes.length}`);
+    await page.close();
+  },
+};
+
+try {
+  for (const [name, test] of Object.entries(tests)) {
+    current = name;
+    const before = failures.length;
+    const started = Date.now();
+    try {
+      await test();
+    } catch (e) {
+      failures.push(`${name}: ${e.stack || e}`);
+    }
+    console.log(`${failures.length === before ? 'ok  ' : 'FAIL'} ${name} (${Date.now() - started} ms)`);
+  }
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+}
+if (failures.length) {
+  console.error(failures.join('\n'));
+  process.exit(1);
+}
+console.log('all playground checks passed');
