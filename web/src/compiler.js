@@ -8,6 +8,8 @@ export const NoteField = {
   line: 7, column: 8, endColumn: 9,
 };
 
+const encoder = new TextEncoder();
+
 export class Compiler {
   // createModule: the module's factory (sonabrix.mjs), given its options.
   static async load(createModule, options = {}) {
@@ -19,13 +21,15 @@ export class Compiler {
     this.page = module._sbx_new();
   }
 
-  // Runs fn with each string copied into the module's memory.
+  // Runs fn with each string copied into the module's memory, as UTF-8
+  // ending in a 0 byte.
   withStrings(strings, fn) {
     const m = this.m;
     const pointers = strings.map((s) => {
-      const n = m.lengthBytesUTF8(s) + 1;
-      const p = m._malloc(n);
-      m.stringToUTF8(s, p, n);
+      const room = 3 * s.length + 1;
+      const p = m._malloc(room);
+      const { written } = encoder.encodeInto(s, m.HEAPU8.subarray(p, p + room - 1));
+      m.HEAPU8[p + written] = 0;
       return p;
     });
     try {

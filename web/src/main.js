@@ -36,14 +36,16 @@ const player = new Player();
 
 // ---------------------------------------------------------------- compiling
 
+// Compiled as soon as the editor's update is over: the changes of one task
+// compile once.
 let compileDue = false;
 function scheduleCompile() {
   if (compileDue) return;
   compileDue = true;
-  setTimeout(() => {
+  queueMicrotask(() => {
     compileDue = false;
     compileNow();
-  }, 0);
+  });
 }
 
 function compileNow() {
@@ -52,7 +54,8 @@ function compileNow() {
   editor.showMessages(result.messages);
   const done = performance.now();
   state.compiled = result;
-  if (state.typedAt) state.timings.push({ compile: done - started, sinceKey: done - state.typedAt });
+  if (state.typedAt)
+    state.timings.push({ compile: done - started, sinceKey: done - state.typedAt, sinceChange: done - state.changedAt });
   state.typedAt = 0;
   const errors = result.messages.filter((m) => m.level === 'error').length;
   const warnings = result.messages.length - errors;
@@ -61,7 +64,7 @@ function compileNow() {
     `${warnings} warning${warnings === 1 ? '' : 's'}` +
     (result.compiled ? '' : ' · the player keeps the last song that compiled');
   $('status').className = errors ? 'bad' : warnings ? 'warn' : 'good';
-  $('log').textContent = result.printed;
+  if ($('log').textContent !== result.printed) $('log').textContent = result.printed;
   store();
   analyseSoon();
   updateDownloads();
@@ -416,6 +419,9 @@ function channelsOption() {
 
 function updateDownloads() {
   const list = $('download-list');
+  const key = [state.name, ...(state.compiled?.outputs || [])].join('\n');
+  if (list.dataset.files === key) return;
+  list.dataset.files = key;
   const entries = [[state.name, () => ({ name: state.name, bytes: new TextEncoder().encode(editor.text) })]];
   for (const output of state.compiled?.outputs || []) {
     entries.push([output, () => {
@@ -492,6 +498,7 @@ async function start() {
   let keyAt = -1e9;
   editor = new SongEditor($('editor'), initial.source, () => {
     const now = performance.now();
+    state.changedAt = now;
     state.typedAt = state.typedAt || (now - keyAt < 100 ? keyAt : now);
     scheduleCompile();
   }, (at) => { keyAt = at; });
@@ -550,3 +557,8 @@ window.playground = {
 };
 
 start();
+
+// Kept for offline use where the browser allows a service worker (a secure
+// origin: https, or a server on this machine).
+if ('serviceWorker' in navigator && window.isSecureContext)
+  navigator.serviceWorker.register('sw.js').catch(() => {});

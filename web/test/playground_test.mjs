@@ -10,6 +10,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { parseArgs } from 'node:util';
+import { findChromium, launch } from './browser.mjs';
 import { serve } from './server.mjs';
 
 const { values: args } = parseArgs({
@@ -25,16 +26,6 @@ function skip(why) {
   }
   console.log(`SKIP: ${why}`);
   process.exit(77);
-}
-
-function findChromium() {
-  if (process.env.SONABRIX_CHROMIUM) return process.env.SONABRIX_CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter))
-    for (const name of ['chromium', 'chromium-browser', 'google-chrome']) {
-      const file = path.join(dir, name);
-      if (fs.existsSync(file)) return file;
-    }
-  return null;
 }
 
 let puppeteer;
@@ -104,15 +95,8 @@ const steps = [
 
 // ---------------------------------------------------------------- the browser
 
-const profile = fs.mkdtempSync(path.join(work, 'profile-'));
-const flags = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
-  '--disable-background-networking', '--disable-component-update', '--disable-sync',
-  `--user-data-dir=${profile}`, '--autoplay-policy=no-user-gesture-required'];
-if (process.getuid?.() === 0) flags.push('--no-sandbox');
 const { server, url } = await serve(path.resolve(args.site));
-const browser = await puppeteer.launch({
-  executablePath: chromium, headless: true, pipe: true, ignoreDefaultArgs: true, args: flags,
-});
+const browser = await launch(puppeteer, chromium, fs.mkdtempSync(path.join(work, 'profile-')));
 
 const failures = [];
 let current = '';
@@ -438,6 +422,23 @@ const tests = {
     }
     check(sounding.length >= 3, `only channels ${sounding} sound at the screenshot`);
     await page.close();
+  },
+
+  // Once loaded, the page opens again with its server gone, and compiles.
+  async offline() {
+    const own = await serve(path.resolve(args.site));
+    const context = await browser.createBrowserContext();
+    const page = await openPage(own.url, context);
+    const kept = await page.evaluate(() => Promise.race([
+      navigator.serviceWorker.ready.then(() => true), new Promise((r) => setTimeout(() => r(false), 10000))]));
+    if (!check(kept, 'no service worker keeps the page')) return context.close();
+    await new Promise((resolve) => { own.server.closeAllConnections(); own.server.close(resolve); });
+    await page.reload();
+    await page.evaluate(() => window.playground.ready);
+    await setSong(page, mistakes);
+    const shown = await page.evaluate(() => window.playground.editor.diagnostics.length);
+    check(shown === 4, `offline the page shows ${shown} messages`);
+    await context.close();
   },
 
   // The highlighting reads the editor grammar: the example shows no error,

@@ -36,9 +36,7 @@ class SourceMap final : public ItemObserver {
 
   void item(const Item& item, const Owner& owner) override {
     if (owner.kind != Owner::Channel && owner.kind != Owner::Macro) return;
-    if (item.kind == ItemKind::Text || item.kind == ItemKind::Label ||
-        item.kind == ItemKind::Equate || item.origin)
-      return;
+    if (item.origin) return;
     const SourcePoint at = reader_.point();
     const int address = PageAddress(item.page) + item.offset - preview::kPage1Base;
     SourcePlace place;
@@ -50,6 +48,11 @@ class SourceMap final : public ItemObserver {
     for (int k = 0; k < item.bytes; ++k)
       if (address + k >= 0 && address + k < kImageBytes)
         places_[static_cast<std::size_t>(address + k)] = place;
+  }
+
+  ItemKinds wants() const override {
+    return KindBit(ItemKind::Byte) | KindBit(ItemKind::RefLow) | KindBit(ItemKind::RefHigh) |
+           KindBit(ItemKind::Word);
   }
 
   SourcePlace at(int address) const {
