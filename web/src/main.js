@@ -547,6 +547,7 @@ window.playground = {
   analyseNow,
   cursorFrame,
   soundingAt,
+  showPosition,
   share,
   mutedMask,
   scopes: (lines) => scopesOf(lines),
