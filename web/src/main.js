@@ -551,6 +551,11 @@ window.playground = {
   share,
   mutedMask,
   scopes: (lines) => scopesOf(lines),
+  // A waveform's tone as the click on it plays it, rendered offline.
+  async renderWave(k, seconds) {
+    const writes = compiler.waveTone(k, seconds);
+    return renderOffline({ writes, frames: Math.round(seconds * SAMPLE_RATE), fadeStart: null, loopStart: null });
+  },
   // The run rendered offline through the worklet, with the channels not heard now.
   async render(options = {}) {
     return renderOffline(state.run, { muted: mutedMask(), ...options });

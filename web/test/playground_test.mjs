@@ -291,6 +291,86 @@ const tests = {
     await page.close();
   },
 
+  // Edited while it plays, the song plays on from where it was, changed.
+  async editing() {
+    const page = await openPage();
+    await setSong(page, steps, 'steps.mml');
+    await page.click('#play');
+    await page.waitForFunction(() => window.playground.player.position() > 0.6 * 44100, { timeout: 10000 });
+    const before = await page.evaluate(() => {
+      const view = window.playground.editor.view;
+      const at = view.state.doc.toString().indexOf('g > c');
+      view.dispatch({ changes: { from: at, to: at + 1, insert: 'a' } });
+      return window.playground.player.position();
+    });
+    // The new run holds an A4 (semitone 45 from octave 1's C).
+    await page.waitForFunction(() => window.playground.state.run.notes.some((v, i) => i % 10 === 4 && v === 45),
+      { timeout: 5000 });
+    await new Promise((r) => setTimeout(r, 300));
+    const after = await page.evaluate(() => ({ playing: window.playground.player.playing, at: window.playground.player.last.position }));
+    check(after.playing && after.at > before && after.at < before + 1.5 * 44100,
+      `after the edit at frame ${before} it plays ${after.playing ? `frame ${after.at}` : 'nothing'}`);
+    await page.click('#stop');
+    await page.close();
+  },
+
+  // Each channel's length, as the page tells it, is the one --stats gives.
+  async lengths() {
+    const page = await openPage();
+    await setSong(page, demo, 'demo.mml');
+    const stats = native('demo.mml', demo, ['-s', '--stats']).stdout;
+    for (const [place, track] of [[0, 'Theme'], [1, 'Ending']]) {
+      await page.select('#track', String(place));
+      await page.waitForFunction((p) => window.playground.state.run.track === p, {}, place);
+      const shown = await page.evaluate(() => window.playground.state.run.channels.map((c) => ({
+        name: c.name, ticks: c.loopAtTick ?? c.endTick, loop: c.loopAtTick === null ? null : c.loopAtTick - c.loopFromTick,
+        text: document.querySelector(`.channel[data-channel="${c.number}"] .course`).textContent,
+      })));
+      const expected = [...stats.matchAll(new RegExp(`^  ${track} +(\\w+) +(\\d+) +(\\d+|-)$`, 'gm'))]
+        .filter((m) => m[1] !== 'all').map((m) => ({ name: m[1], ticks: Number(m[2]), loop: m[3] === '-' ? null : Number(m[3]) }));
+      check(expected.length > 0, `--stats gives no lengths for ${track}`);
+      for (const e of expected) {
+        const c = shown.find((s) => s.name === e.name);
+        check(c && c.ticks === e.ticks && c.loop === e.loop && c.text.startsWith(`${e.ticks} ticks`),
+          `${track} ${e.name}: the page shows ${JSON.stringify(c)}, --stats ${e.ticks} ticks, loop ${e.loop}`);
+      }
+    }
+    await page.close();
+  },
+
+  // Each .WAVE is drawn with its samples, and a click plays it alone: its
+  // tone is the waveform at A4.
+  async waves() {
+    const page = await openPage();
+    const source = fs.readFileSync(path.join(root, 'web/examples/waves.mml'), 'utf8');
+    await setSong(page, source, 'waves.mml');
+    const labels = await page.evaluate(() => [...document.querySelectorAll('#waves .wave span')].map((e) => e.textContent));
+    check(labels.join('|') === '@0 sine|@1 square|@2 saw', `the waveforms shown are ${labels}`);
+    // The square's picture: its top half high, its bottom half low.
+    const square = await page.evaluate(() => {
+      const canvas = document.querySelectorAll('#waves canvas')[1];
+      const g = canvas.getContext('2d');
+      const lit = (x) => [...Array(canvas.height).keys()].filter((y) => g.getImageData(x, y, 1, 1).data[2] > 90); // the stroke, not the background
+      return { first: lit(20), second: lit(70) };
+    });
+    check(square.first.length && square.second.length && Math.max(...square.first) < 10 && Math.min(...square.second) > 30,
+      `the square is drawn at rows ${JSON.stringify(square)}`);
+    await page.click('#waves .wave:nth-child(2)');
+    await page.waitForFunction(() => window.playground.player.last.position > 0, { timeout: 5000 });
+    const samples = await page.evaluate(async () => Array.from(await window.playground.renderWave(1, 0.2)));
+    // One period of A4 is 44100 / 440 frames: half of it high, half low.
+    const left = samples.filter((_, i) => i % 2 === 0).slice(2000, 6000);
+    let high = 0, flips = 0;
+    for (let i = 1; i < left.length; ++i) {
+      if (left[i] > 0) ++high;
+      if ((left[i] > 0) !== (left[i - 1] > 0)) ++flips;
+    }
+    const hz = flips / 2 / (left.length / 44100);
+    check(Math.abs(hz - 440) < 10 && Math.abs(high / left.length - 0.5) < 0.1,
+      `the square's tone flips at ${hz.toFixed(1)} Hz and is high ${(100 * high / left.length).toFixed(0)}% of the time`);
+    await page.close();
+  },
+
   // A song in a link: opened in a fresh browser context (no storage), the
   // link gives back the song and its name.
   async link() {

@@ -91,8 +91,10 @@ class Waveforms final : public ItemObserver {
 // their addresses, each tick's start, each channel's loop and end.
 class Course final : public preview::NoteListener {
  public:
+  // Samples, and ticks: a channel ends or jumps at the start of a tick, which
+  // is told after its channels have run.
   struct Channel {
-    std::int64_t end = -1, loopFrom = -1, loopAt = -1;
+    std::int64_t end = -1, endTick = -1, loopFrom = -1, loopAt = -1, loopAtTick = -1;
   };
 
   void note(const preview::PlayedNote& n) override { notes.push_back(n); }
@@ -104,13 +106,16 @@ class Course final : public preview::NoteListener {
     if (c.loopAt < 0) {
       c.loopFrom = from;
       c.loopAt = at;
+      c.loopAtTick = static_cast<std::int64_t>(ticks.size());
     }
   }
   void ended(int channel, std::int64_t at) override {
-    channels[static_cast<std::size_t>(channel - 1)].end = at;
+    Channel& c = channels[static_cast<std::size_t>(channel - 1)];
+    c.end = at;
+    c.endTick = static_cast<std::int64_t>(ticks.size());
   }
 
-  // The tick that begins at or before `at`.
+  // The tick that begins at or before `at`, a time the run has passed.
   std::int64_t tickAt(std::int64_t at) const {
     if (at < 0) return -1;
     auto it = std::upper_bound(ticks.begin(), ticks.end(), at);
@@ -270,9 +275,9 @@ std::string Session::analyse(int track) {
                         {"end", orNull(k.end)},
                         {"loopFrom", orNull(k.loopFrom)},
                         {"loopAt", orNull(k.loopAt)},
-                        {"endTick", orNull(course.tickAt(k.end))},
+                        {"endTick", orNull(k.endTick)},
                         {"loopFromTick", orNull(course.tickAt(k.loopFrom))},
-                        {"loopAtTick", orNull(course.tickAt(k.loopAt))}});
+                        {"loopAtTick", orNull(k.loopAtTick)}});
   }
   json waves = json::array();
   for (const Waveforms::Wave& w : watch_->waves.waves)
