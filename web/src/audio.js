@@ -14,6 +14,12 @@ function runOptions(run, muted) {
   };
 }
 
+function equal(a, b) {
+  if (a.length !== b.length) return false;
+  for (let i = 0; i < a.length; ++i) if (a[i] !== b[i]) return false;
+  return true;
+}
+
 export class Player {
   constructor() {
     this.context = null;
@@ -46,10 +52,15 @@ export class Player {
     }
   }
 
-  // A new run to play; while playing it goes on from the same frame.
+  // A new run to play; while playing it goes on from the same frame. A run
+  // that writes what the one playing writes (an edit of a comment) changes
+  // nothing, so that the sound goes on unbroken.
   load(run) {
+    const same = this.run && this.run.frames === run.frames && this.run.fadeStart === run.fadeStart &&
+      equal(this.run.writes, run.writes);
     const position = this.position();
     this.run = run;
+    if (same && !this.other) return;
     if (!this.node) return;
     this.other = false;
     this.node.port.postMessage(runOptions(run, this.muted));

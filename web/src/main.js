@@ -197,8 +197,10 @@ async function hearWave(k) {
   await player.sound({ writes, frames: Math.round(seconds * SAMPLE_RATE), fadeStart: null, loopStart: null });
 }
 
-let rollUrl = '';
+let rollUrl = '', rollShown = '';
 function showRoll(run) {
+  if (run.roll === rollShown) return;
+  rollShown = run.roll;
   if (rollUrl) URL.revokeObjectURL(rollUrl);
   rollUrl = URL.createObjectURL(new Blob([run.roll], { type: 'image/svg+xml' }));
   $('roll-image').src = rollUrl;

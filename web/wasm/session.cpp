@@ -5,7 +5,9 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "core/diag.h"
 #include "core/files.h"
@@ -32,12 +34,15 @@ constexpr int kImageBytes = preview::kImageEnd - preview::kPage1Base;
 // the page finds the command behind a note.
 class SourceMap final : public ItemObserver {
  public:
-  explicit SourceMap(const reader::Reader& reader) : reader_(reader), places_(kImageBytes) {}
+  // name: the song's; a byte written from another file (an include) has no place in it.
+  SourceMap(const reader::Reader& reader, std::string name)
+      : reader_(reader), name_(std::move(name)), places_(kImageBytes) {}
 
   void item(const Item& item, const Owner& owner) override {
     if (owner.kind != Owner::Channel && owner.kind != Owner::Macro) return;
     if (item.origin) return;
     const SourcePoint at = reader_.point();
+    if (at.file != name_) return;
     const int address = PageAddress(item.page) + item.offset - preview::kPage1Base;
     SourcePlace place;
     place.line = static_cast<std::int32_t>(at.line);
@@ -62,6 +67,7 @@ class SourceMap final : public ItemObserver {
 
  private:
   const reader::Reader& reader_;
+  std::string name_;
   std::vector<SourcePlace> places_;
 };
 
@@ -182,9 +188,9 @@ int Session::run(const std::string& name, const std::string& source,
   words.push_back(name);
   front::FileWatch observe;
   if (watch)
-    observe = [watch](Emitter& emitter, const reader::Reader& reader) {
+    observe = [watch, &name](Emitter& emitter, const reader::Reader& reader) {
       emitter.addObserver(&watch->image.emplace());
-      emitter.addObserver(&watch->places.emplace(reader));
+      emitter.addObserver(&watch->places.emplace(reader, name));
       emitter.addObserver(&watch->waves);
     };
   const int status = front::RunCommandLine(
