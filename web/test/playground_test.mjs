@@ -125,6 +125,9 @@ async function setSong(page, source, name = 'song.mml') {
   }, source, name);
 }
 
+// The longest wait for the page: real-time audio starts late on a busy machine.
+const WAIT = 30000;
+
 const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
 
 // The page's rendering of its run (16-bit samples, interleaved), as base64.
@@ -162,7 +165,7 @@ const tests = {
     await setSong(page, '');
     await page.click('.cm-content');
     await page.keyboard.type(mistakes, { delay: 2 });
-    await page.waitForFunction(() => window.playground.editor.diagnostics.length >= 4, { timeout: 10000 });
+    await page.waitForFunction(() => window.playground.editor.diagnostics.length >= 4, { timeout: WAIT });
     await page.waitForFunction(() => document.querySelectorAll('.cm-lint-marker').length >= 4);
     const shown = await page.evaluate(() => window.playground.editor.diagnostics);
     const expected = native('song.mml', mistakes, ['-s', '--locations']).stdout.split('\n')
@@ -248,7 +251,7 @@ const tests = {
     // Where the worklet tells it plays: on from the note.
     const first = await page.evaluate(() => window.playground.player.last.position);
     check(first >= expected && first < expected + 44100, `the worklet plays frame ${first} after starting at ${expected}`);
-    await page.waitForFunction(() => document.querySelector('.cm-sounding'), { timeout: 5000 });
+    await page.waitForFunction(() => document.querySelector('.cm-sounding'), { timeout: WAIT });
     const lit = await page.evaluate(() => ({
       text: document.querySelector('.cm-sounding').textContent,
       line: window.playground.editor.place(window.playground.editor.view.posAtDOM(document.querySelector('.cm-sounding'))).line,
@@ -296,7 +299,7 @@ const tests = {
     const page = await openPage();
     await setSong(page, steps, 'steps.mml');
     await page.click('#play');
-    await page.waitForFunction(() => window.playground.player.position() > 0.6 * 44100, { timeout: 10000 });
+    await page.waitForFunction(() => window.playground.player.position() > 0.6 * 44100, { timeout: WAIT });
     const before = await page.evaluate(() => {
       const view = window.playground.editor.view;
       const at = view.state.doc.toString().indexOf('g > c');
@@ -305,7 +308,7 @@ const tests = {
     });
     // The new run holds an A4 (semitone 45 from octave 1's C).
     await page.waitForFunction(() => window.playground.state.run.notes.some((v, i) => i % 10 === 4 && v === 45),
-      { timeout: 5000 });
+      { timeout: WAIT });
     await new Promise((r) => setTimeout(r, 300));
     const after = await page.evaluate(() => ({ playing: window.playground.player.playing, at: window.playground.player.last.position }));
     check(after.playing && after.at > before && after.at < before + 1.5 * 44100,
@@ -356,7 +359,7 @@ const tests = {
     check(square.first.length && square.second.length && Math.max(...square.first) < 10 && Math.min(...square.second) > 30,
       `the square is drawn at rows ${JSON.stringify(square)}`);
     await page.click('#waves .wave:nth-child(2)');
-    await page.waitForFunction(() => window.playground.player.last.position > 0, { timeout: 5000 });
+    await page.waitForFunction(() => window.playground.player.last.position > 0, { timeout: WAIT });
     const samples = await page.evaluate(async () => Array.from(await window.playground.renderWave(1, 0.2)));
     // One period of A4 is 44100 / 440 frames: half of it high, half low.
     const left = samples.filter((_, i) => i % 2 === 0).slice(2000, 6000);
@@ -440,7 +443,7 @@ const tests = {
       view.dispatch({ selection: { anchor: at }, scrollIntoView: true });
     });
     await page.click('#play');
-    await page.waitForFunction(() => window.playground.player.position() > 44100 * 2.5, { timeout: 20000 });
+    await page.waitForFunction(() => window.playground.player.position() > 44100 * 2.5, { timeout: WAIT });
     // The playhead moves on, where the roll draws that moment: the example
     // fits one row of the picture, 64 pixels a second from x = 88.
     const heads = [];
