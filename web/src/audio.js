@@ -54,15 +54,14 @@ export class Player {
 
   // A new run to play; while playing it goes on from the same frame. A run
   // that writes what the one playing writes (an edit of a comment) changes
-  // nothing, so that the sound goes on unbroken.
+  // nothing, so that the sound goes on unbroken; while another run sounds
+  // (a waveform), the worklet gets it when it plays next.
   load(run) {
     const same = this.run && this.run.frames === run.frames && this.run.fadeStart === run.fadeStart &&
       equal(this.run.writes, run.writes);
     const position = this.position();
     this.run = run;
-    if (same && !this.other) return;
-    if (!this.node) return;
-    this.other = false;
+    if (!this.node || this.other || same) return;
     this.node.port.postMessage(runOptions(run, this.muted));
     if (this.playing) this.node.port.postMessage({ from: Math.min(position, run.frames) });
   }
