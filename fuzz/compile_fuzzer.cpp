@@ -43,8 +43,8 @@
 
 #include "core/diag.h"
 #include "core/files.h"
-#include "front/file_names.h"
 #include "front/command_line.h"
+#include "front/file_names.h"
 
 namespace {
 

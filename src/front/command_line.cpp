@@ -140,7 +140,9 @@ bool valueWord(const ValueOption<T>& option, std::string_view text, Word& word) 
 // Reads a word once: which option it is and what it sets, or a file name.
 Word readWord(const std::string& text) {
   Word word{text, false, false, {}};
-  auto flag = [&](bool Options::*field) { word.apply = [field](Options& o, Diag&) { o.*field = true; }; };
+  auto flag = [&](bool Options::*field) {
+    word.apply = [field](Options& o, Diag&) { o.*field = true; };
+  };
   if (text == "-v") {
     flag(&Options::verbose);
   } else if (text == "-s") {

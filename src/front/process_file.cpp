@@ -27,10 +27,8 @@
 
 namespace sonabrix::front {
 
-namespace {
-
 // The tables after the source, in their fixed order.
-void writeTables(FileContext& ctx) {
+void WriteTables(FileContext& ctx) {
   const instruments::Instruments& inst = ctx.inst;
   Emitter& out = ctx.out;
   instruments::DumpWaves(inst, out);
@@ -46,6 +44,8 @@ void writeTables(FileContext& ctx) {
   instruments::DumpWaveTab(inst, out);
   song::DumpTables(ctx.song, out, ctx.run.diag);
 }
+
+namespace {
 
 // Names of the pages written for the file.
 std::vector<std::string> pageNames(const Emitter& out) {
@@ -189,7 +189,7 @@ bool writePages(FileRun& f) {
     return false;
   }
   if (f.listing) f.listing->beginTables();
-  writeTables(ctx);
+  WriteTables(ctx);
   return true;
 }
 

@@ -191,6 +191,7 @@ bool ProcessPercData(Builder& b) {
     b.msg.errorLine("Error: Drum Note already in use!\n");
     return false;
   }
+  perc.drumWhere[static_cast<std::size_t>(entry)] = reader::HeaderLocation(r);
   c = r.NextInputChar();
   while (c != 0 && c != -1) {
     if (!skipBlanks(r, c)) return true;

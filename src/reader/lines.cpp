@@ -296,6 +296,7 @@ void Reader::swapFile(const char* text) {
     ++includeFailures_;
     return;
   }
+  if (lineObserver_) lineObserver_->included(*this, name, opened);
   suspended_.push_back(std::move(current_));
   current_ = makeStream(std::move(file), opened);
   included_.push_back(opened);

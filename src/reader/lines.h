@@ -42,6 +42,10 @@ class LineObserver {
  public:
   virtual ~LineObserver() = default;
   virtual void line(const Reader& reader) = 0;
+  // An .INCLUDE line whose file opens, as the name is written and as it was
+  // opened; told while the reader still stands on that line.
+  virtual void included(const Reader& /*reader*/, const std::string& /*written*/,
+                        const std::string& /*opened*/) {}
 };
 
 class Reader final : public LocationSource {
@@ -128,6 +132,12 @@ class Reader final : public LocationSource {
   // Marks the character just handed out as the start of the command that
   // later messages about this line concern.
   void markCommand() { commandColumn_ = columnOffset() + InputBufferPosition; }
+  // The column of the command marked on the current line; 0 when none is.
+  std::int64_t commandColumn() const { return commandColumn_; }
+  // The column of the next character to be handed out (the one given back, if any).
+  std::int64_t nextColumn() const {
+    return columnOffset() + InputBufferPosition + (Pushback != -1 ? 0 : 1);
+  }
   void setLineObserver(LineObserver* observer) { lineObserver_ = observer; }
 
   // The line buffer and read state, as the parsers use them.

@@ -32,7 +32,7 @@ std::optional<std::string_view> textBefore(const reader::Reader& r, char ch) {
 }
 
 const Macro& addMacro(Builder& b, const std::string& name) {
-  const Macro& node = b.song.macros.add(name);
+  const Macro& node = b.song.macros.add(name, reader::HeaderLocation(b.reader));
   if (b.msg.verbose()) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%zx", b.song.macros.place(node));

@@ -49,13 +49,14 @@ struct Track {
 
 struct Macro {
   std::string name;
+  Location where;  // its macro line
 };
 
 // The macros of a song in the order of their definitions.
 class Macros {
  public:
   // The first definition of a name stays the one that is found.
-  const Macro& add(const std::string& name);
+  const Macro& add(const std::string& name, const Location& where = {});
   const Macro* find(const std::string& name) const;
   // The place of a macro in the list, from 1, as traces show it.
   std::size_t place(const Macro& macro) const;

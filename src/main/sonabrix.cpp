@@ -1,0 +1,25 @@
+// sonabrix: compiles MML songs into data for the PC Engine sound driver;
+// `sonabrix lsp` is its language server.
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "core/files.h"
+#include "front/command_line.h"
+#include "lsp/serve.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> words(argv + 1, argv + argc);
+  sonabrix::DiskFileSystem fs;
+  if (words.size() == 1 && words[0] == "lsp") {
+    // The server writes no file; a client that goes away ends it by its exit code.
+    std::signal(SIGPIPE, SIG_IGN);
+    return sonabrix::lsp::Serve(0, 1, fs);
+  }
+  sonabrix::RemoveTemporaryFilesOnSignals();
+  sonabrix::StdoutSink out;
+  int status = sonabrix::front::RunCommandLine(words, fs, out);
+  if (std::fflush(stdout) != 0) return 1;
+  return status;
+}
