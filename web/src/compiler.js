@@ -50,14 +50,26 @@ export class Compiler {
     return new Type(this.m.HEAPU8.slice(pointer, pointer + bytes).buffer);
   }
 
-  // The editor's compile: {compiled, printed, messages, outputs}.
+  // The editor's compile, as the language server compiles: {compiled, messages}.
   compile(name, source) {
     return JSON.parse(this.withStrings([name, source], (n, s) =>
       this.text(this.m._sbx_compile(this.page, n, s))));
   }
 
-  // One run of the player over a track of the last compile, with its notes,
-  // tick starts, register writes and roll.
+  // What a place of the last compile (a line and a column in bytes, from 1)
+  // shows on hover, {text, line, column, length}; and what may be written
+  // there, [{label, insert, detail, kind, line, column, length}].
+  hover(line, column) {
+    return JSON.parse(this.text(this.m._sbx_hover(this.page, line, column)));
+  }
+
+  complete(line, column) {
+    return JSON.parse(this.text(this.m._sbx_complete(this.page, line, column)));
+  }
+
+  // The program's run over the last compile and one run of the player over a
+  // track: {printed, outputs, played, ...} with its notes, tick starts,
+  // register writes and roll.
   analyse(track) {
     const summary = JSON.parse(this.text(this.m._sbx_analyse(this.page, track)));
     if (!summary.played) return summary;

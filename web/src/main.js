@@ -58,16 +58,14 @@ function compileNow() {
     state.timings.push({ compile: done - started, sinceKey: done - state.typedAt, sinceChange: done - state.changedAt });
   state.typedAt = 0;
   const errors = result.messages.filter((m) => m.level === 'error').length;
-  const warnings = result.messages.length - errors;
+  const warnings = result.messages.filter((m) => m.level === 'warning').length;
   $('status').textContent = (result.compiled ? 'Compiled' : 'Did not compile') +
     ` in ${(done - started).toFixed(1)} ms · ${errors} error${errors === 1 ? '' : 's'}, ` +
     `${warnings} warning${warnings === 1 ? '' : 's'}` +
     (result.compiled ? '' : ' · the player keeps the last song that compiled');
   $('status').className = errors ? 'bad' : warnings ? 'warn' : 'good';
-  if ($('log').textContent !== result.printed) $('log').textContent = result.printed;
   store();
   analyseSoon();
-  updateDownloads();
 }
 
 let analyseTimer = 0;
@@ -77,8 +75,13 @@ function analyseSoon(delay = 200) {
 }
 
 function analyseNow() {
+  clearTimeout(analyseTimer);
+  analyseTimer = 0;
   if (!state.compiled?.compiled) return;
   const run = compiler.analyse(state.track);
+  if (run.printed !== undefined && $('log').textContent !== run.printed) $('log').textContent = run.printed;
+  state.outputs = run.outputs || [];
+  updateDownloads();
   showTracks(run.tracks || []);
   if (!run.played) return;
   state.run = run;
@@ -126,6 +129,9 @@ function courseText(c) {
 
 function showChannels(run) {
   const list = $('channels');
+  const key = JSON.stringify(run.channels);
+  if (list.dataset.channels === key) return;
+  list.dataset.channels = key;
   list.replaceChildren(...run.channels.map((c) => {
     const row = document.createElement('div');
     row.className = 'channel';
@@ -165,6 +171,9 @@ function showMutes() {
 
 function showWaves(run) {
   const list = $('waves');
+  const key = JSON.stringify(run.waves);
+  if (list.dataset.waves === key) return;
+  list.dataset.waves = key;
   list.replaceChildren(...run.waves.map((w, k) => {
     const item = document.createElement('button');
     item.className = 'wave';
@@ -421,11 +430,11 @@ function channelsOption() {
 
 function updateDownloads() {
   const list = $('download-list');
-  const key = [state.name, ...(state.compiled?.outputs || [])].join('\n');
+  const key = [state.name, ...(state.outputs || [])].join('\n');
   if (list.dataset.files === key) return;
   list.dataset.files = key;
   const entries = [[state.name, () => ({ name: state.name, bytes: new TextEncoder().encode(editor.text) })]];
-  for (const output of state.compiled?.outputs || []) {
+  for (const output of state.outputs || []) {
     entries.push([output, () => {
       const run = compiler.run(state.name, editor.text, ['-s']);
       return run.files[output] ? { name: output, bytes: run.files[output] } : null;
@@ -503,7 +512,10 @@ async function start() {
     state.changedAt = now;
     state.typedAt = state.typedAt || (now - keyAt < 100 ? keyAt : now);
     scheduleCompile();
-  }, (at) => { keyAt = at; });
+  }, (at) => { keyAt = at; }, {
+    hover: (line, column) => compiler.hover(line, column),
+    complete: (line, column) => compiler.complete(line, column),
+  });
   const examples = $('example');
   examples.replaceChildren(new Option('Examples…', ''), ...EXAMPLES.map(([name]) => new Option(name, name)));
   examples.onchange = () => {
@@ -541,6 +553,8 @@ async function start() {
 // What the tests drive and read.
 window.playground = {
   ready: ready.promise,
+  // A run of the player is due (the keys have not stopped long enough yet).
+  get analysing() { return analyseTimer !== 0; },
   get state() { return state; },
   get editor() { return editor; },
   player,

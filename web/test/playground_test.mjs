@@ -1,10 +1,10 @@
 // The playground in headless Chromium, driven by puppeteer-core, against the
 // native program on the same songs:
-//   node test/playground_test.mjs --site DIR --binary SONABRIX [--screenshot FILE]
+//   node test/playground_test.mjs --site DIR --binary SONABRIX [--screenshot FILE] [--only A,B]
 // DIR is the built site (build/web/site). Chromium is found on PATH or named
 // by SONABRIX_CHROMIUM. Without Chromium, the site or the npm packages the
 // test exits 77 (skipped), unless SONABRIX_REQUIRE_WEB=1 makes that a failure.
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -14,7 +14,10 @@ import { findChromium, launch } from './browser.mjs';
 import { serve } from './server.mjs';
 
 const { values: args } = parseArgs({
-  options: { site: { type: 'string' }, binary: { type: 'string' }, screenshot: { type: 'string' } },
+  options: {
+    site: { type: 'string' }, binary: { type: 'string' }, screenshot: { type: 'string' },
+    only: { type: 'string' }, // a comma-separated list of the checks to run
+  },
 });
 const here = path.dirname(new URL(import.meta.url).pathname);
 const root = path.resolve(here, '../..');
@@ -65,6 +68,42 @@ function native(name, source, options = []) {
 
 function wavSamples(wav) {
   return new Int16Array(wav.buffer.slice(wav.byteOffset + 44, wav.byteOffset + wav.length));
+}
+
+// The program's language server, spoken to as an editor would: {request,
+// notify, notifications, close}.
+function languageServer() {
+  const server = spawn(binary, ['lsp'], { stdio: ['pipe', 'pipe', 'ignore'] });
+  let buffer = Buffer.alloc(0), next = 1;
+  const waiting = new Map(), notifications = [];
+  server.stdout.on('data', (data) => {
+    buffer = Buffer.concat([buffer, data]);
+    for (;;) {
+      const end = buffer.indexOf('\r\n\r\n');
+      if (end < 0) return;
+      const length = Number(/Content-Length: *(\d+)/i.exec(buffer.subarray(0, end).toString())[1]);
+      if (buffer.length < end + 4 + length) return;
+      const message = JSON.parse(buffer.subarray(end + 4, end + 4 + length).toString());
+      buffer = buffer.subarray(end + 4 + length);
+      if (message.id !== undefined && waiting.has(message.id)) waiting.get(message.id)(message.result);
+      else notifications.push(message);
+    }
+  });
+  const send = (message) => {
+    const body = Buffer.from(JSON.stringify({ jsonrpc: '2.0', ...message }));
+    server.stdin.write(`Content-Length: ${body.length}\r\n\r\n`);
+    server.stdin.write(body);
+  };
+  return {
+    notifications,
+    request(method, params) {
+      const id = next++;
+      send({ id, method, params });
+      return new Promise((resolve) => waiting.set(id, resolve));
+    },
+    notify: (method, params) => send({ method, params }),
+    close() { server.kill(); },
+  };
 }
 
 // ---------------------------------------------------------------- songs
@@ -118,11 +157,9 @@ async function openPage(address = url, context = browser) {
 // Puts a song in the editor as one change, waits for its compile and its run.
 async function setSong(page, source, name = 'song.mml') {
   await page.evaluate(async (text, file) => {
-    const pg = window.playground;
-    pg.setSong(text, file);
-    pg.compileNow();
-    pg.analyseNow();
+    window.playground.setSong(text, file);
   }, source, name);
+  await page.waitForFunction(() => !window.playground.analysing && window.playground.state.run);
 }
 
 // The longest wait for the page: real-time audio starts late on a busy machine.
@@ -374,6 +411,69 @@ const tests = {
     await page.close();
   },
 
+  // Hover help and completion are the language server's: the same texts
+  // and the same items at the same places.
+  async facts() {
+    const page = await openPage();
+    const source = fs.readFileSync(path.join(root, 'web/examples/waves.mml'), 'utf8');
+    await setSong(page, source, 'waves.mml');
+    const lsp = languageServer();
+    await lsp.request('initialize', {
+      processId: null, rootUri: null,
+      capabilities: { textDocument: { hover: { contentFormat: ['plaintext'] } } },
+    });
+    lsp.notify('initialized', {});
+    const uri = `file://${work}/waves.mml`;
+    lsp.notify('textDocument/didOpen', { textDocument: { uri, languageId: 'mml', version: 1, text: source } });
+    const lines = source.split('\n');
+    const places = [
+      ['a note', lines.findIndex((l) => l.startsWith('@1 c')), 3],
+      ['a waveform chosen', lines.findIndex((l) => l.startsWith('@2 c')), 0],
+      ['a command', lines.findIndex((l) => l.startsWith('t100')), 0],
+    ];
+    for (const [what, line, character] of places) {
+      const expected = await lsp.request('textDocument/hover', { textDocument: { uri }, position: { line, character } });
+      // The pointer over the place, as a composer would put it.
+      const point = await page.evaluate((l, c) => {
+        const view = window.playground.editor.view;
+        const pos = view.state.doc.line(l + 1).from + c;
+        view.dispatch({ scrollIntoView: true, selection: { anchor: pos } });
+        const r = view.coordsAtPos(pos, 1);
+        return { x: r.left + 3, y: (r.top + r.bottom) / 2 };
+      }, line, character);
+      await page.mouse.move(point.x, point.y);
+      const shown = await page.waitForFunction(() => document.querySelector('.cm-hover-help')?.textContent, { timeout: WAIT })
+        .then((h) => h.jsonValue()).catch(() => null);
+      // The server names the file by its path, the page by its name.
+      const text = expected?.contents?.value?.replaceAll(`${work}/`, '');
+      check(text && shown === text,
+        `hover on ${what}: the page shows ${JSON.stringify(shown)}, the server ${JSON.stringify(text)}`);
+      await page.mouse.move(5, 5);
+      await page.waitForFunction(() => !document.querySelector('.cm-hover-help'), { timeout: WAIT });
+    }
+    // Completion after "@" at the end of the song: the instruments by number and name.
+    const after = `${source}@`;
+    await page.evaluate(() => {
+      const view = window.playground.editor.view;
+      view.dispatch({ selection: { anchor: view.state.doc.length } });
+      view.focus();
+    });
+    await page.keyboard.type('@');
+    lsp.notify('textDocument/didChange', { textDocument: { uri, version: 2 }, contentChanges: [{ text: after }] });
+    const end = after.split('\n');
+    const list = await lsp.request('textDocument/completion',
+      { textDocument: { uri }, position: { line: end.length - 1, character: end.at(-1).length } });
+    await page.waitForFunction(() => window.playground.state.compiled && document.querySelector('.cm-tooltip-autocomplete'),
+      { timeout: WAIT }).catch(() => null);
+    const offered = await page.evaluate(() => [...document.querySelectorAll('.cm-tooltip-autocomplete li')]
+      .map((li) => li.querySelector('.cm-completionLabel').textContent));
+    const labels = (list?.items || []).map((i) => i.label);
+    check(labels.length > 0 && JSON.stringify(offered) === JSON.stringify(labels),
+      `after @ the page offers ${JSON.stringify(offered)}, the server ${JSON.stringify(labels)}`);
+    lsp.close();
+    await page.close();
+  },
+
   // A song in a link: opened in a fresh browser context (no storage), the
   // link gives back the song and its name.
   async link() {
@@ -561,6 +661,7 @@ const tests = {
 
 try {
   for (const [name, test] of Object.entries(tests)) {
+    if (args.only && !args.only.split(',').includes(name)) continue;
     current = name;
     const before = failures.length;
     const started = Date.now();

@@ -4,6 +4,7 @@
 // size of the last one handed out is sbx_size().
 #include <emscripten/emscripten.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,17 @@ EMSCRIPTEN_KEEPALIVE const char* sbx_compile(Page* page, const char* name, const
   return give(page, page->session.compile(name, source));
 }
 
-// One run of the player over a track of the last compile, as JSON.
+// Hover and completion at a line and a byte column of the last compile, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* sbx_hover(Page* page, double line, double column) {
+  return give(page, page->session.hover(static_cast<std::int64_t>(line),
+                                        static_cast<std::int64_t>(column)));
+}
+EMSCRIPTEN_KEEPALIVE const char* sbx_complete(Page* page, double line, double column) {
+  return give(page, page->session.complete(static_cast<std::int64_t>(line),
+                                           static_cast<std::int64_t>(column)));
+}
+
+// One run of the program and of the player over a track of the last compile, as JSON.
 EMSCRIPTEN_KEEPALIVE const char* sbx_analyse(Page* page, int track) {
   return give(page, page->session.analyse(track));
 }

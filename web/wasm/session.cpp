@@ -13,6 +13,7 @@
 #include "core/files.h"
 #include "core/options.h"
 #include "front/command_line.h"
+#include "lang/facts.h"
 #include "preview/preview.h"
 #include "preview/psg.h"
 #include "preview/roll.h"
@@ -133,30 +134,6 @@ class Course final : public preview::NoteListener {
   std::array<Channel, preview::kChannels> channels{};
 };
 
-// The errors, warnings and notes of a run about places of the file `name`,
-// as the page lists them.
-class MessageList final : public MessageListener {
- public:
-  explicit MessageList(const std::string& name) : name_(name) {}
-
-  void message(const Message& m) override {
-    if (!m.at || m.at->file != name_) return;
-    std::string_view text = m.text;
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
-    static constexpr const char* kLevels[] = {"error", "warning", "note"};
-    list.push_back({{"line", m.at->line},
-                    {"column", m.at->column},
-                    {"length", m.at->length},
-                    {"level", kLevels[static_cast<int>(m.level)]},
-                    {"text", std::string(text)}});
-  }
-
-  json list = json::array();
-
- private:
-  const std::string& name_;
-};
-
 json orNull(std::int64_t value) { return value < 0 ? json(nullptr) : json(value); }
 json orNull(const std::optional<std::int64_t>& value) {
   return value ? json(*value) : json(nullptr);
@@ -175,12 +152,11 @@ Session::~Session() = default;
 
 int Session::run(const std::string& name, const std::string& source,
                  const std::vector<std::string>& options, bool* compiled) {
-  return run(name, source, options, compiled, nullptr, nullptr);
+  return run(name, source, options, compiled, nullptr);
 }
 
 int Session::run(const std::string& name, const std::string& source,
-                 const std::vector<std::string>& options, bool* compiled, Watch* watch,
-                 MessageListener* messages) {
+                 const std::vector<std::string>& options, bool* compiled, Watch* watch) {
   MemoryFileSystem fs;
   fs.inputs[name] = source;
   StringSink out;
@@ -198,7 +174,7 @@ int Session::run(const std::string& name, const std::string& source,
       [compiled](const std::string&, bool ok) {
         if (compiled) *compiled = ok;
       },
-      observe, messages);
+      observe);
   outputs_ = std::move(fs.outputs);
   printed_ = std::move(out.text);
   return status;
@@ -217,20 +193,55 @@ std::vector<std::string> Session::outputNames() const {
 
 std::string Session::compile(const std::string& name, const std::string& source) {
   name_ = name;
-  compiled_ = false;
-  watch_ = std::make_unique<Watch>();
-  MessageList messages(name);
-  run(name, source, {"-s", "--locations"}, &compiled_, watch_.get(), &messages);
-  const json summary = {{"compiled", compiled_},
-                        {"printed", printed_},
-                        {"messages", std::move(messages.list)},
-                        {"outputs", outputNames()}};
-  return summary.dump();
+  source_ = source;
+  MemoryFileSystem fs;
+  fs.inputs[name] = source;
+  facts_ = std::make_unique<front::CompileResult>(front::Compile(name, fs));
+  static constexpr const char* kLevels[] = {"error", "warning", "note"};
+  json messages = json::array();
+  for (const front::Diagnostic& d : facts_->diagnostics) {
+    if (d.at.file > 0) continue;  // about an included file, which the page does not show
+    messages.push_back({{"line", d.at.line},
+                        {"column", d.at.column},
+                        {"length", d.at.length},
+                        {"level", kLevels[static_cast<int>(d.level)]},
+                        {"text", d.text}});
+  }
+  return json{{"compiled", facts_->compiled}, {"messages", std::move(messages)}}.dump();
+}
+
+std::string Session::hover(std::int64_t line, std::int64_t column) const {
+  if (!facts_) return json{{"text", ""}}.dump();
+  const lang::Hover h = lang::HoverAt(*facts_, {0, line, column}, {false, false});
+  return json{
+      {"text", h.text}, {"line", h.at.line}, {"column", h.at.column}, {"length", h.at.length}}
+      .dump();
+}
+
+std::string Session::complete(std::int64_t line, std::int64_t column) const {
+  json items = json::array();
+  if (!facts_) return items.dump();
+  static constexpr const char* kKinds[] = {"command", "note", "instrument", "macro", "label"};
+  for (const lang::Completion& c : lang::CompletionsAt(*facts_, {0, line, column}).items)
+    items.push_back({{"label", c.label},
+                     {"insert", c.insert},
+                     {"detail", c.detail},
+                     {"kind", kKinds[static_cast<int>(c.kind)]},
+                     {"line", c.replace.line},
+                     {"column", c.replace.column},
+                     {"length", c.replace.length}});
+  return items.dump();
 }
 
 std::string Session::analyse(int track) {
   json summary = {{"played", false}};
-  if (!compiled_ || !watch_ || !watch_->image) return summary.dump();
+  if (!facts_ || !facts_->compiled) return summary.dump();
+  bool compiled = false;
+  watch_ = std::make_unique<Watch>();
+  run(name_, source_, {"-s"}, &compiled, watch_.get());
+  summary["printed"] = printed_;
+  summary["outputs"] = outputNames();
+  if (!compiled || !watch_->image) return summary.dump();
   const std::string& name = name_;
   const preview::Image image = watch_->image->build();
   const std::string_view prefix;

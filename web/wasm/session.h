@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/diag.h"
+#include "front/compile.h"
 #include "preview/chip.h"
 #include "preview/image.h"
 
@@ -44,13 +45,20 @@ class Session {
   // *compiled (when given) tells whether the song compiled.
   int run(const std::string& name, const std::string& source,
           const std::vector<std::string>& options, bool* compiled = nullptr);
-  // Compiles for the editor (the words -s --locations): its messages and
-  // outputs, as JSON.
+  // The editor's compile, as the language server compiles (front::Compile):
+  // its messages with their places, as JSON; hover() and complete() read it.
   std::string compile(const std::string& name, const std::string& source);
-  // When the last compile succeeded, plays `track` of it once as the preview
-  // would: its notes, channels, waveforms, roll and register writes, and
-  // returns what the page shows of them as JSON ("played" false when there
-  // is no such track or nothing compiled).
+  // What the place (a line and a column in bytes, from 1) shows on hover, as
+  // the language server gives it: {text, line, column, length}, text empty
+  // for nothing.
+  std::string hover(std::int64_t line, std::int64_t column) const;
+  // What may be written at the place: [{label, insert, detail, kind, line,
+  // column, length}], each replacing its span.
+  std::string complete(std::int64_t line, std::int64_t column) const;
+  // When the last compile succeeded, runs the program on its song and plays
+  // `track` once as the preview would: its outputs, notes, channels,
+  // waveforms, roll and register writes, and returns what the page shows of
+  // them as JSON ("played" false when there is no such track).
   std::string analyse(int track);
 
   // What the last run printed, and the files it wrote (null for none).
@@ -71,13 +79,12 @@ class Session {
  private:
   struct Watch;
   int run(const std::string& name, const std::string& source,
-          const std::vector<std::string>& options, bool* compiled, Watch* watch,
-          MessageListener* messages);
+          const std::vector<std::string>& options, bool* compiled, Watch* watch);
 
   std::map<std::string, std::string> outputs_;
   std::string printed_;
-  std::string name_;  // of the song last compiled
-  bool compiled_ = false;
+  std::string name_, source_;  // of the song last compiled
+  std::unique_ptr<front::CompileResult> facts_;
   std::unique_ptr<Watch> watch_;
   std::vector<preview::TimedWrite> writes_, tone_;
   std::vector<PageNote> notes_;
