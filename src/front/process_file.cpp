@@ -135,8 +135,11 @@ struct FileRun {
     for (std::size_t row = 0; row < kOutputs.size(); ++row)
       if (kOutputs[row].writer && ctx.opt.*kOutputs[row].wanted)
         files.push_back({beside(row), kOutputs[row].writer()});
+    // TRACK_IX lists the tracks in the order of the song.
+    std::vector<BarLength> bars;
+    for (const auto& track : ctx.song.MMLTracks) bars.push_back(track->bars);
     return preview::WritePreview(ctx.opt, ctx.out.prefix(), ctx.files, ctx.run.diag, image, source,
-                                 files);
+                                 files, bars);
   }
 
   bool putInPlace(const std::string& output) {
@@ -193,14 +196,21 @@ bool writePages(FileRun& f) {
   return true;
 }
 
-// The checks at the end of the file print their warnings; with --werror,
-// false when the file printed any error or warning (messagesBefore: how many
-// the run had printed before it).
-bool checkSong(FileRun& f, const observers::PlayChecks& plays, int messagesBefore) {
+// What the run had printed before the file: its messages are those after.
+struct Counts {
+  int errors = 0, warnings = 0;
+};
+
+// The checks at the end of the file print their messages; false when the
+// file printed an error (unless --permissive), or with --werror any error or
+// warning.
+bool checkSong(FileRun& f, const observers::PlayChecks& plays, Counts before) {
   Diag& diag = f.ctx.run.diag;
   f.labels.report(diag);
   plays.report(diag);
-  return !f.ctx.opt.werror || diag.errors() + diag.warnings() <= messagesBefore;
+  const int errors = diag.errors() - before.errors, warnings = diag.warnings() - before.warnings;
+  if (errors > 0 && !f.ctx.opt.permissive) return false;
+  return !f.ctx.opt.werror || errors + warnings == 0;
 }
 
 // Closes the pages and the listing and writes sngInit.c (not under -h);
@@ -213,8 +223,7 @@ bool finishOutputs(FileRun& f) {
          setup::Gen(ctx.files, {ctx.song, ctx.inst, ctx.out, ctx.opt.bankNumber, ctx.run.diag});
 }
 
-// messagesBefore: the errors and warnings the run had printed before this file.
-int compile(FileRun& f, int messagesBefore) {
+int compile(FileRun& f, Counts before) {
   FileContext& ctx = f.ctx;
   reader::Reader& r = ctx.reader;
   if (!r.open(f.source)) {
@@ -239,7 +248,7 @@ int compile(FileRun& f, int messagesBefore) {
   if (!f.watch()) return failed();
   if (!writePages(f)) return failed();
   const observers::PlayChecks plays(ctx.streams, ctx.song, ctx.inst);
-  if (!checkSong(f, plays, messagesBefore)) return failed();
+  if (!checkSong(f, plays, before)) return failed();
   if (ctx.opt.stats)
     f.sizes.report(ctx.run.diag, f.source, pageNames(ctx.out), ctx.opt.bankNumber, plays.lengths());
   return finishOutputs(f) ? 1 : 0;
@@ -249,7 +258,7 @@ int compile(FileRun& f, int messagesBefore) {
 
 int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
   run.diag.progress("Processing [%s]\n", name.c_str());
-  const int messagesBefore = run.diag.errors() + run.diag.warnings();
+  const Counts before{run.diag.errors(), run.diag.warnings()};
   // Everything of the file lives in its context and is released with it; so
   // are its outputs not put in place, which leaves the old files as they were.
   FileContext ctx(run);
@@ -260,7 +269,7 @@ int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
   if (run.watch) run.watch(ctx.out, ctx.reader);
   bool compiled = false;
   try {
-    compiled = compile(f, messagesBefore) && (!image || f.writePreview(*image));
+    compiled = compile(f, before) && (!image || f.writePreview(*image));
   } catch (const FileFailed&) {
     ctx.out.abandon();
   } catch (const PageLimitAbort&) {

@@ -1,7 +1,10 @@
 // sonabrix: compiles MML songs into data for the PC Engine sound driver;
 // `sonabrix lsp` is its language server.
+#include <unistd.h>
+
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -19,6 +22,11 @@ int main(int argc, char** argv) {
   }
   sonabrix::RemoveTemporaryFilesOnSignals();
   sonabrix::StdoutSink out;
+  // Messages on a terminal show their place and source line, coloured unless
+  // NO_COLOR is set (no-color.org: to anything but the empty text).
+  out.terminal = isatty(STDOUT_FILENO) == 1;
+  const char* noColour = std::getenv("NO_COLOR");
+  out.colour = out.terminal && (!noColour || !*noColour);
   int status = sonabrix::front::RunCommandLine(words, fs, out);
   if (std::fflush(stdout) != 0) return 1;
   return status;

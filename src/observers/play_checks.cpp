@@ -42,8 +42,9 @@ class Findings {
  public:
   Findings(const StreamRecord& record, std::vector<PlayChecks::Finding>& out)
       : record_(record), out_(out) {}
-  void add(const StreamEvent& e, const std::string& text) {
-    if (seen_.insert({e.order, text}).second) out_.push_back({e.order, record_.where(e), text});
+  void add(const StreamEvent& e, const std::string& text, Level level = Level::Error) {
+    if (seen_.insert({e.order, text}).second)
+      out_.push_back({e.order, record_.where(e), text, level});
   }
 
  private:
@@ -162,7 +163,8 @@ void Walker::note(const Voice& v, const StreamEvent& e) {
   if (v.mode != 2 || e.value < 1 || e.value > 12 || !drums_) return;
   // Note codes count from C, drum entries from A.
   if (drums_->itemCounts[static_cast<std::size_t>((e.value + 2) % 12)] == 0)
-    findings_.add(e, std::string("Warning: Drum ") + kDrumNames[e.value - 1] + " Is Not Defined\n");
+    findings_.add(e, std::string("Warning: Drum ") + kDrumNames[e.value - 1] + " Is Not Defined\n",
+                  Level::Warning);
 }
 
 void Walker::heard(const Voice& v, const StreamEvent& e) {
@@ -406,7 +408,7 @@ void PlayChecks::checkRepeats(const StreamRecord& record) {
 }
 
 void PlayChecks::report(Diag& diag) const {
-  for (const Finding& f : findings_) diag.warningAt(&f.at, "%s", f.text.c_str());
+  for (const Finding& f : findings_) diag.message(f.level, &f.at, "%s", f.text.c_str());
 }
 
 }  // namespace sonabrix::observers

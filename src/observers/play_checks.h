@@ -60,6 +60,7 @@ class PlayChecks {
     int order;
     Location at;
     std::string text;
+    Level level = Level::Error;  // the song cannot play as written; a warning when it can
   };
 
  private:

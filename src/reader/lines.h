@@ -14,6 +14,7 @@
 
 #include "core/diag.h"
 #include "core/files.h"
+#include "reader/later.h"
 
 namespace sonabrix::reader {
 
@@ -107,6 +108,9 @@ class Reader final : public LocationSource {
   const std::vector<std::string>& included() const { return included_; }
   // .INCLUDE directives that had to be dropped: the song is incomplete.
   int includeFailures() const { return includeFailures_; }
+  // The line further on in the current file that defines name as kind (a
+  // macro, an instrument block); nothing when none does.
+  std::optional<std::int64_t> definedLater(Defines kind, std::string_view name);
 
   // Where the reader stands, for located messages.
   bool location(Location& out, bool wholeLine) const override;
@@ -176,6 +180,8 @@ class Reader final : public LocationSource {
   // A byte $FF reads as the end of input: the parser that took it stopped there.
   void handedOutFF();
   void warnLostRest();
+  // A line whose first word begins with a point and is no directive.
+  void checkDirective(int first);
   void swapFile(const char* text);
   // The digits from c on: their magnitude, saturating just past the int
   // range; the character after them is given back.
@@ -193,6 +199,7 @@ class Reader final : public LocationSource {
   std::int64_t commandColumn_ = 0;  // 0 when no command was marked on the current line
   std::optional<Location> lastFF_;  // the last $FF handed out of the current line
   LineObserver* lineObserver_ = nullptr;
+  LaterDefinitions later_{fs_};
 };
 
 // The start of the current line: where a header line stands.
