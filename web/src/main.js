@@ -77,6 +77,7 @@ function analyseSoon(delay = 200) {
 function analyseNow() {
   clearTimeout(analyseTimer);
   analyseTimer = 0;
+  state.analysed = editor.text;
   if (!state.compiled?.compiled) return;
   const run = compiler.analyse(state.track);
   if (run.printed !== undefined && $('log').textContent !== run.printed) $('log').textContent = run.printed;
@@ -94,7 +95,6 @@ function analyseNow() {
   showRoll(run);
   player.load(run);
   applyLoop();
-  ready.resolve?.();
 }
 
 function note(k, field) {
@@ -547,7 +547,8 @@ async function start() {
   };
   player.onEnded = () => showPosition(player.position());
   compileNow();
-  analyseSoon(0);
+  analyseNow();
+  ready.resolve();
 }
 
 // What the tests drive and read.

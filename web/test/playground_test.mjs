@@ -159,7 +159,8 @@ async function setSong(page, source, name = 'song.mml') {
   await page.evaluate(async (text, file) => {
     window.playground.setSong(text, file);
   }, source, name);
-  await page.waitForFunction(() => !window.playground.analysing && window.playground.state.run);
+  await page.waitForFunction((text) => !window.playground.analysing && window.playground.state.analysed === text,
+    {}, source);
 }
 
 // The longest wait for the page: real-time audio starts late on a busy machine.

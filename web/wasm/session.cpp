@@ -205,7 +205,7 @@ std::string Session::compile(const std::string& name, const std::string& source)
                         {"column", d.at.column},
                         {"length", d.at.length},
                         {"level", kLevels[static_cast<int>(d.level)]},
-                        {"text", d.text}});
+                        {"text", std::string(WithoutLevel(d.text))}});
   }
   return json{{"compiled", facts_->compiled}, {"messages", std::move(messages)}}.dump();
 }
