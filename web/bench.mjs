@@ -28,6 +28,9 @@ const { values: args } = parseArgs({
 const runs = Number(args.runs);
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor(xs.length / 2)];
 const ms = (x) => `${x.toFixed(2)} ms`;
+// The median and the least of some times: the least is what a busy machine
+// disturbs least.
+const both = (xs) => `median ${ms(median(xs))}, least ${ms(Math.min(...xs))}`;
 
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'sonabrix-bench-'));
 execFileSync('python3', [path.join(here, '../bench/gen.py'), 'largest', work]);
@@ -96,14 +99,27 @@ for (const file of files) {
   brotli += zlib.brotliCompressSync(bytes).length;
 }
 
-console.log(`native program, a process per run (median of ${runs}): ${ms(median(native))}`);
-console.log(`the page's module under Node, the editor's compile: ${ms(median(compiles))}` +
-  ` (${(median(compiles) / median(native)).toFixed(2)} times the native run)`);
-console.log(`the page's module under Node, one run of the player for the page: ${ms(median(analyses))}`);
+// The same compile natively in one process, when it is built.
+const nativeSession = path.join(path.dirname(binary), 'sonabrix_page_native');
+let inProcess = null;
+if (fs.existsSync(nativeSession))
+  inProcess = JSON.parse(execFileSync(nativeSession, [path.join(work, 'largest.mml'), String(runs)], { encoding: 'utf8' }));
+
+console.log(`native program, a process per run (${runs} runs): ${both(native)}`);
+if (inProcess) {
+  console.log(`native, the editor's compile in one process: median ${ms(inProcess.compile.median)}, least ${ms(inProcess.compile.least)}`);
+  console.log(`native, the page's run of the player: median ${ms(inProcess.analyse.median)}, least ${ms(inProcess.analyse.least)}`);
+}
+console.log(`the page's module under Node, the editor's compile: ${both(compiles)}`);
+console.log(`the page's module under Node, the page's run of the player: ${both(analyses)}`);
 if (page) {
-  console.log(`in the page, the editor's compile: median ${ms(median(page.compile))}`);
-  console.log(`in the page, from the key to its messages shown: median ${ms(median(page.sinceKey))},` +
-    ` at most ${ms(Math.max(...page.sinceKey))}; from the editor's change: median ${ms(median(page.sinceChange))}`);
+  console.log(`in the page, the editor's compile: ${both(page.compile)}`);
+  console.log(`in the page, from the editor's change to its messages shown: ${both(page.sinceChange)}`);
+  console.log(`in the page, from the key event to its messages shown: ${both(page.sinceKey)},` +
+    ` most ${ms(Math.max(...page.sinceKey))}`);
+  if (inProcess)
+    console.log(`the page's compile over the native one: ${(median(page.compile) / inProcess.compile.median).toFixed(2)}` +
+      ` (medians), ${(Math.min(...page.compile) / inProcess.compile.least).toFixed(2)} (least)`);
 }
 console.log(`first load: ${(raw / 1024).toFixed(0)} KB, ${(gzip / 1024).toFixed(0)} KB with gzip -9,` +
   ` ${(brotli / 1024).toFixed(0)} KB with brotli (${files.join(', ')})`);

@@ -202,9 +202,10 @@ void summary(RunContext& run, const std::string& word, int errorsBefore, int war
 }  // namespace
 
 int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
-                   const FileDone& done, const FileWatch& watch) {
+                   const FileDone& done, const FileWatch& watch, MessageListener* messages) {
   RunContext run(fs, out);
   run.watch = watch;
+  run.diag.setListener(messages);
   Options& opt = run.opt;
   if (words.empty()) {
     run.diag.print("Useage: sonabrix <file>\n");

@@ -26,8 +26,10 @@ using FileDone = std::function<void(const std::string& source, bool compiled)>;
 // and reader, to add observers of its pages that outlive the run.
 using FileWatch = std::function<void(Emitter& out, const reader::Reader& reader)>;
 
-// The whole program: the words after the program name; returns the exit status.
+// The whole program: the words after the program name; returns the exit
+// status. messages, when given, is told every error, warning and note.
 int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
-                   const FileDone& done = {}, const FileWatch& watch = {});
+                   const FileDone& done = {}, const FileWatch& watch = {},
+                   MessageListener* messages = nullptr);
 
 }  // namespace sonabrix::front

@@ -601,13 +601,14 @@ const tests = {
     check(drawn[0].share > 0.2, `the roll is ${(drawn[0].share * 100).toFixed(1)}% drawn`);
     check(drawn.length === 7, `${drawn.length - 1} scopes`);
     // A channel that its own preview (--channels) sounds all through the
-    // tenth of a second before the screenshot shows a wave, many rows high;
-    // one that is silent there, a flat line.
+    // half second before the screenshot shows a wave, many rows high; one
+    // that is silent there, a flat line (the scope shows the last frames the
+    // worklet told of, which a busy machine may draw a little late).
     const sounding = [];
     for (let c = 1; c <= 6; ++c) {
       const wav = wavSamples(native('demo.mml', demo, ['-s', '--wav', `--channels=${c}`, '--seconds=8']).files['demo.wav']);
       let quietest = Infinity, loudest = 0;
-      for (let from = shotAt - 4410; from < shotAt; from += 1102) {
+      for (let from = shotAt - 22050; from < shotAt + 2205; from += 1102) {
         let sum = 0;
         for (let i = from; i < from + 1102; ++i) sum += wav[2 * i] ** 2 + wav[2 * i + 1] ** 2;
         quietest = Math.min(quietest, Math.sqrt(sum / 2204));

@@ -1,7 +1,7 @@
 // The page's session compiled natively, for the playground's benchmark
 // (web/bench.mjs): the editor's compile and the page's run of the player over
-// a song, each timed `runs` times in this process; prints the medians in
-// milliseconds as JSON.
+// a song, each timed `runs` times in this process; prints the medians and the
+// least times in milliseconds as JSON.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -36,10 +36,14 @@ int main(int argc, char** argv) {
   };
   const std::vector<double> compiles = timed([&] { session.compile("song.mml", text.str()); });
   const std::vector<double> analyses = timed([&] { session.analyse(0); });
-  auto median = [](std::vector<double> v) {
+  auto sorted = [](std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v;
   };
-  std::printf("{\"compile\": %.4f, \"analyse\": %.4f}\n", median(compiles), median(analyses));
+  const std::vector<double> c = sorted(compiles), a = sorted(analyses);
+  std::printf(
+      "{\"compile\": {\"median\": %.4f, \"least\": %.4f}, \"analyse\": {\"median\": %.4f, "
+      "\"least\": %.4f}}\n",
+      c[c.size() / 2], c[0], a[a.size() / 2], a[0]);
   return 0;
 }

@@ -156,7 +156,8 @@ int Session::run(const std::string& name, const std::string& source,
 }
 
 int Session::run(const std::string& name, const std::string& source,
-                 const std::vector<std::string>& options, bool* compiled, Watch* watch) {
+                 const std::vector<std::string>& options, bool* compiled, Watch* watch,
+                 MessageListener* messages) {
   MemoryFileSystem fs;
   fs.inputs[name] = source;
   StringSink out;
@@ -174,7 +175,7 @@ int Session::run(const std::string& name, const std::string& source,
       [compiled](const std::string&, bool ok) {
         if (compiled) *compiled = ok;
       },
-      observe);
+      observe, messages);
   outputs_ = std::move(fs.outputs);
   printed_ = std::move(out.text);
   return status;
@@ -191,38 +192,60 @@ std::vector<std::string> Session::outputNames() const {
   return names;
 }
 
+// The errors, warnings and notes of a run about places of the song, as the
+// page lists them: with the words the located form prints.
+class MessageList final : public MessageListener {
+ public:
+  explicit MessageList(const std::string& name) : name_(name) {}
+
+  void message(const Message& m) override {
+    if (!m.at || m.at->line <= 0 || m.at->file != name_) return;
+    std::string_view text = WithoutLevel(m.text);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.remove_suffix(1);
+    static constexpr const char* kLevels[] = {"error", "warning", "note"};
+    list.push_back({{"line", m.at->line},
+                    {"column", m.at->column},
+                    {"length", m.at->length},
+                    {"level", kLevels[static_cast<int>(m.level)]},
+                    {"text", std::string(text)}});
+  }
+
+  json list = json::array();
+
+ private:
+  const std::string& name_;
+};
+
 std::string Session::compile(const std::string& name, const std::string& source) {
   name_ = name;
   source_ = source;
-  MemoryFileSystem fs;
-  fs.inputs[name] = source;
-  facts_ = std::make_unique<front::CompileResult>(front::Compile(name, fs));
-  static constexpr const char* kLevels[] = {"error", "warning", "note"};
-  json messages = json::array();
-  for (const front::Diagnostic& d : facts_->diagnostics) {
-    if (d.at.file > 0) continue;  // about an included file, which the page does not show
-    messages.push_back({{"line", d.at.line},
-                        {"column", d.at.column},
-                        {"length", d.at.length},
-                        {"level", kLevels[static_cast<int>(d.level)]},
-                        {"text", std::string(WithoutLevel(d.text))}});
-  }
-  return json{{"compiled", facts_->compiled}, {"messages", std::move(messages)}}.dump();
+  facts_.reset();
+  compiled_ = false;
+  MessageList messages(name);
+  run(name, source, {"-s"}, &compiled_, nullptr, &messages);
+  return json{{"compiled", compiled_}, {"messages", std::move(messages.list)}}.dump();
 }
 
-std::string Session::hover(std::int64_t line, std::int64_t column) const {
-  if (!facts_) return json{{"text", ""}}.dump();
-  const lang::Hover h = lang::HoverAt(*facts_, {0, line, column}, {false, false});
+const front::CompileResult& Session::facts() {
+  if (!facts_) {
+    MemoryFileSystem fs;
+    fs.inputs[name_] = source_;
+    facts_ = std::make_unique<front::CompileResult>(front::Compile(name_, fs));
+  }
+  return *facts_;
+}
+
+std::string Session::hover(std::int64_t line, std::int64_t column) {
+  const lang::Hover h = lang::HoverAt(facts(), {0, line, column}, {false, false});
   return json{
       {"text", h.text}, {"line", h.at.line}, {"column", h.at.column}, {"length", h.at.length}}
       .dump();
 }
 
-std::string Session::complete(std::int64_t line, std::int64_t column) const {
+std::string Session::complete(std::int64_t line, std::int64_t column) {
   json items = json::array();
-  if (!facts_) return items.dump();
   static constexpr const char* kKinds[] = {"command", "note", "instrument", "macro", "label"};
-  for (const lang::Completion& c : lang::CompletionsAt(*facts_, {0, line, column}).items)
+  for (const lang::Completion& c : lang::CompletionsAt(facts(), {0, line, column}).items)
     items.push_back({{"label", c.label},
                      {"insert", c.insert},
                      {"detail", c.detail},
@@ -235,7 +258,7 @@ std::string Session::complete(std::int64_t line, std::int64_t column) const {
 
 std::string Session::analyse(int track) {
   json summary = {{"played", false}};
-  if (!facts_ || !facts_->compiled) return summary.dump();
+  if (!compiled_) return summary.dump();
   bool compiled = false;
   watch_ = std::make_unique<Watch>();
   run(name_, source_, {"-s"}, &compiled, watch_.get());

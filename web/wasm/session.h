@@ -45,16 +45,16 @@ class Session {
   // *compiled (when given) tells whether the song compiled.
   int run(const std::string& name, const std::string& source,
           const std::vector<std::string>& options, bool* compiled = nullptr);
-  // The editor's compile, as the language server compiles (front::Compile):
-  // its messages with their places, as JSON; hover() and complete() read it.
+  // The editor's compile, as the command line compiles (-s): whether the
+  // song compiled and its messages with their places, as JSON.
   std::string compile(const std::string& name, const std::string& source);
-  // What the place (a line and a column in bytes, from 1) shows on hover, as
-  // the language server gives it: {text, line, column, length}, text empty
-  // for nothing.
-  std::string hover(std::int64_t line, std::int64_t column) const;
-  // What may be written at the place: [{label, insert, detail, kind, line,
-  // column, length}], each replacing its span.
-  std::string complete(std::int64_t line, std::int64_t column) const;
+  // What the place (a line and a column in bytes, from 1) of the song last
+  // compiled shows on hover, as the language server gives it: {text, line,
+  // column, length}, text empty for nothing.
+  std::string hover(std::int64_t line, std::int64_t column);
+  // What may be written there: [{label, insert, detail, kind, line, column,
+  // length}], each replacing its span.
+  std::string complete(std::int64_t line, std::int64_t column);
   // When the last compile succeeded, runs the program on its song and plays
   // `track` once as the preview would: its outputs, notes, channels,
   // waveforms, roll and register writes, and returns what the page shows of
@@ -79,11 +79,16 @@ class Session {
  private:
   struct Watch;
   int run(const std::string& name, const std::string& source,
-          const std::vector<std::string>& options, bool* compiled, Watch* watch);
+          const std::vector<std::string>& options, bool* compiled, Watch* watch,
+          MessageListener* messages = nullptr);
+  // The language server's compile of the song last compiled (front::Compile),
+  // made when hover or completion first asks for it.
+  const front::CompileResult& facts();
 
   std::map<std::string, std::string> outputs_;
   std::string printed_;
   std::string name_, source_;  // of the song last compiled
+  bool compiled_ = false;
   std::unique_ptr<front::CompileResult> facts_;
   std::unique_ptr<Watch> watch_;
   std::vector<preview::TimedWrite> writes_, tone_;
