@@ -11,6 +11,7 @@ void FileRuns::change(const SourcePoint& at) {
 }
 
 void StdoutSink::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void StderrSink::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 void Diag::append(std::string_view text) {
   buf_.append(text);

@@ -35,6 +35,11 @@ class StdoutSink final : public TextSink {
   void write(std::string_view text) override;
 };
 
+class StderrSink final : public TextSink {
+ public:
+  void write(std::string_view text) override;
+};
+
 class StringSink final : public TextSink {
  public:
   std::string text;

@@ -8,28 +8,24 @@
 
 #include "core/diag.h"
 #include "core/files.h"
-
-namespace sonabrix {
-class Emitter;
-namespace reader {
-class Reader;
-}
-}  // namespace sonabrix
+#include "core/options.h"
 
 namespace sonabrix::front {
 
 // Told after each source file whether it compiled (the fuzzer checks what the file left).
 using FileDone = std::function<void(const std::string& source, bool compiled)>;
 
-// For a caller that runs the compiler in its own process (the web page):
-// called for each source file before it is read, with the file's emitter
-// and reader, to add observers of its pages that outlive the run.
-using FileWatch = std::function<void(Emitter& out, const reader::Reader& reader)>;
+// Reads words as the command line reads them: the options applied to opt in
+// their order, the other words (file names) put in files; false, after the
+// messages, when a -b word names no bank or a word beginning with '-' is no
+// option.
+bool ReadOptions(const std::vector<std::string>& words, Options& opt, Diag& diag,
+                 std::vector<std::string>& files);
 
 // The whole program: the words after the program name; returns the exit
-// status. messages, when given, is told every error, warning and note.
+// status. messages, when given, is told every error, warning and note (the
+// web page lists them so).
 int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
-                   const FileDone& done = {}, const FileWatch& watch = {},
-                   MessageListener* messages = nullptr);
+                   const FileDone& done = {}, MessageListener* messages = nullptr);
 
 }  // namespace sonabrix::front

@@ -1,7 +1,9 @@
 // sonabrix: compiles MML songs into data for the PC Engine sound driver;
-// `sonabrix lsp` is its language server.
+// `sonabrix play` plays one through the sound device, `sonabrix lsp` is its
+// language server.
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include "core/files.h"
 #include "front/command_line.h"
 #include "lsp/serve.h"
+#include "play/command.h"
 
 int main(int argc, char** argv) {
   std::vector<std::string> words(argv + 1, argv + argc);
@@ -21,13 +24,24 @@ int main(int argc, char** argv) {
     return sonabrix::lsp::Serve(0, 1, fs);
   }
   sonabrix::RemoveTemporaryFilesOnSignals();
-  sonabrix::StdoutSink out;
-  // Messages on a terminal show their place and source line, coloured unless
-  // NO_COLOR is set (no-color.org: to anything but the empty text).
-  out.terminal = isatty(STDOUT_FILENO) == 1;
-  const char* noColour = std::getenv("NO_COLOR");
-  out.colour = out.terminal && (!noColour || !*noColour);
-  int status = sonabrix::front::RunCommandLine(words, fs, out);
+  // `play --help` prints the summary, as --help anywhere does.
+  const bool help = std::find(words.begin(), words.end(), "--help") != words.end() ||
+                    std::find(words.begin(), words.end(), "--version") != words.end();
+  int status = 0;
+  if (!words.empty() && words[0] == "play" && !help) {
+    // The player's messages go to standard error: standard output carries --follow.
+    sonabrix::StderrSink messages;
+    words.erase(words.begin());
+    status = sonabrix::play::RunPlay(words, fs, messages);
+  } else {
+    sonabrix::StdoutSink out;
+    // Messages on a terminal show their place and source line, coloured unless
+    // NO_COLOR is set (no-color.org: to anything but the empty text).
+    out.terminal = isatty(STDOUT_FILENO) == 1;
+    const char* noColour = std::getenv("NO_COLOR");
+    out.colour = out.terminal && (!noColour || !*noColour);
+    status = sonabrix::front::RunCommandLine(words, fs, out);
+  }
   if (std::fflush(stdout) != 0) return 1;
   return status;
 }

@@ -64,6 +64,9 @@ function compileNow() {
     `${warnings} warning${warnings === 1 ? '' : 's'}` +
     (result.compiled ? '' : ' · the player keeps the last song that compiled');
   $('status').className = errors ? 'bad' : warnings ? 'warn' : 'good';
+  if ($('log').textContent !== result.printed) $('log').textContent = result.printed;
+  if (result.compiled) state.outputs = result.outputs;
+  updateDownloads();
   store();
   analyseSoon();
 }
@@ -80,9 +83,6 @@ function analyseNow() {
   state.analysed = editor.text;
   if (!state.compiled?.compiled) return;
   const run = compiler.analyse(state.track);
-  if (run.printed !== undefined && $('log').textContent !== run.printed) $('log').textContent = run.printed;
-  state.outputs = run.outputs || [];
-  updateDownloads();
   showTracks(run.tracks || []);
   if (!run.played) return;
   state.run = run;
@@ -91,6 +91,7 @@ function analyseNow() {
   for (let k = 0; k < count; ++k) state.byChannel[note(k, F.channel) - 1].push(k);
   for (const list of state.byChannel) list.sort((a, b) => note(a, F.start) - note(b, F.start));
   showChannels(run);
+  updateDownloads();
   showWaves(run);
   showRoll(run);
   player.load(run);
@@ -430,7 +431,8 @@ function channelsOption() {
 
 function updateDownloads() {
   const list = $('download-list');
-  const key = [state.name, ...(state.outputs || [])].join('\n');
+  const channels = (state.run?.channels || []).map((c) => c.number);
+  const key = [state.name, ...(state.outputs || []), ...channels].join('\n');
   if (list.dataset.files === key) return;
   list.dataset.files = key;
   const entries = [[state.name, () => ({ name: state.name, bytes: new TextEncoder().encode(editor.text) })]];
@@ -442,6 +444,8 @@ function updateDownloads() {
   }
   entries.push([`${baseName()}.wav`, () => runFile(['--wav'], '.wav')]);
   entries.push([`${baseName()}.vgm`, () => runFile(['--vgm'], '.vgm')]);
+  // The stems: each channel the track sounds in a WAV of its own.
+  for (const n of channels) entries.push([`${baseName()}.ch${n}.wav`, () => runFile(['--stems'], `.ch${n}.wav`)]);
   list.replaceChildren(...entries.map(([label, make]) => {
     const b = document.createElement('button');
     b.textContent = label;

@@ -517,10 +517,11 @@ const tests = {
     const names = await page.evaluate(() => [...document.querySelectorAll('#download-list button')].map((b) => b.dataset.file));
     const expected = {
       ...native('demo.mml', demo, ['-s']).files,
-      ...native('demo.mml', demo, ['-s', '--wav', '--vgm']).files,
+      ...native('demo.mml', demo, ['-s', '--wav', '--vgm', '--stems']).files,
       'demo.mml': Buffer.from(demo),
     };
-    check(['demo.mml', 'demo.asm', 'sngInit.c', 'demo.wav', 'demo.vgm'].every((n) => names.includes(n)),
+    const stems = [1, 2, 3, 4, 5, 6].map((n) => `demo.ch${n}.wav`);
+    check(['demo.mml', 'demo.asm', 'sngInit.c', 'demo.wav', 'demo.vgm', ...stems].every((n) => names.includes(n)),
       `the downloads are ${names}`);
     for (const name of names) {
       await page.click(`#download-list button[data-file="${name}"]`);

@@ -13,86 +13,17 @@
 #include "core/files.h"
 #include "core/options.h"
 #include "front/command_line.h"
+#include "front/image_compile.h"
 #include "lang/facts.h"
 #include "preview/preview.h"
 #include "preview/psg.h"
 #include "preview/roll.h"
-#include "reader/lines.h"
 
 namespace sonabrix::web {
 
 using nlohmann::json;
 
 namespace {
-
-constexpr int kImageBytes = preview::kImageEnd - preview::kPage1Base;
-
-// The place of every byte a channel or a macro wrote, as the reader stood
-// when the byte was written: the line, the column where its command began and
-// the column after the last character read.
-//
-// Until the compiler maps every byte to its source range itself, this is how
-// the page finds the command behind a note.
-class SourceMap final : public ItemObserver {
- public:
-  // name: the song's; a byte written from another file (an include) has no place in it.
-  SourceMap(const reader::Reader& reader, std::string name)
-      : reader_(reader), name_(std::move(name)), places_(kImageBytes) {}
-
-  void item(const Item& item, const Owner& owner) override {
-    if (owner.kind != Owner::Channel && owner.kind != Owner::Macro) return;
-    if (item.origin) return;
-    const SourcePoint at = reader_.point();
-    if (at.file != name_) return;
-    const int address = PageAddress(item.page) + item.offset - preview::kPage1Base;
-    SourcePlace place;
-    place.line = static_cast<std::int32_t>(at.line);
-    place.column = static_cast<std::int32_t>(at.column);
-    const int read = reader_.InputBufferPosition - (reader_.Pushback != -1 ? 1 : 0);
-    place.endColumn = static_cast<std::int32_t>(
-        std::max<std::int64_t>(reader_.columnOffset() + read + 1, place.column + 1));
-    for (int k = 0; k < item.bytes; ++k)
-      if (address + k >= 0 && address + k < kImageBytes)
-        places_[static_cast<std::size_t>(address + k)] = place;
-  }
-
-  ItemKinds wants() const override {
-    return KindBit(ItemKind::Byte) | KindBit(ItemKind::RefLow) | KindBit(ItemKind::RefHigh) |
-           KindBit(ItemKind::Word);
-  }
-
-  SourcePlace at(int address) const {
-    const int k = address - preview::kPage1Base;
-    return k >= 0 && k < kImageBytes ? places_[static_cast<std::size_t>(k)] : SourcePlace{};
-  }
-
- private:
-  const reader::Reader& reader_;
-  std::string name_;
-  std::vector<SourcePlace> places_;
-};
-
-// The waveforms as the tables hold them, in their order (the number `@`
-// chooses), with their names and the line of their header.
-class Waveforms final : public ItemObserver {
- public:
-  struct Wave {
-    std::string name;
-    std::int64_t line = 0;
-    std::vector<int> samples;
-  };
-
-  void item(const Item& item, const Owner& owner) override {
-    if (owner.kind != Owner::Table || owner.track != "WAVE_TAB" || item.kind != ItemKind::Byte)
-      return;
-    if (waves.empty() || waves.back().name != owner.name || waves.back().samples.size() >= 32)
-      waves.push_back({std::string(owner.name), item.origin ? item.origin->line : 0, {}});
-    waves.back().samples.push_back(item.value & 31);
-  }
-  ItemKinds wants() const override { return KindBit(ItemKind::Byte); }
-
-  std::vector<Wave> waves;
-};
 
 // What the player tells besides the notes the roll keeps: the notes with
 // their addresses, each tick's start, each channel's loop and end.
@@ -141,41 +72,23 @@ json orNull(const std::optional<std::int64_t>& value) {
 
 }  // namespace
 
-struct Session::Watch {
-  std::optional<preview::ImageBuilder> image;
-  std::optional<SourceMap> places;
-  Waveforms waves;
-};
-
 Session::Session() = default;
 Session::~Session() = default;
 
 int Session::run(const std::string& name, const std::string& source,
-                 const std::vector<std::string>& options, bool* compiled) {
-  return run(name, source, options, compiled, nullptr);
-}
-
-int Session::run(const std::string& name, const std::string& source,
-                 const std::vector<std::string>& options, bool* compiled, Watch* watch,
+                 const std::vector<std::string>& options, bool* compiled,
                  MessageListener* messages) {
   MemoryFileSystem fs;
   fs.inputs[name] = source;
   StringSink out;
   std::vector<std::string> words = options;
   words.push_back(name);
-  front::FileWatch observe;
-  if (watch)
-    observe = [watch, &name](Emitter& emitter, const reader::Reader& reader) {
-      emitter.addObserver(&watch->image.emplace());
-      emitter.addObserver(&watch->places.emplace(reader, name));
-      emitter.addObserver(&watch->waves);
-    };
   const int status = front::RunCommandLine(
       words, fs, out,
       [compiled](const std::string&, bool ok) {
         if (compiled) *compiled = ok;
       },
-      observe, messages);
+      messages);
   outputs_ = std::move(fs.outputs);
   printed_ = std::move(out.text);
   return status;
@@ -222,8 +135,12 @@ std::string Session::compile(const std::string& name, const std::string& source)
   facts_.reset();
   compiled_ = false;
   MessageList messages(name);
-  run(name, source, {"-s"}, &compiled_, nullptr, &messages);
-  return json{{"compiled", compiled_}, {"messages", std::move(messages.list)}}.dump();
+  run(name, source, {"-s"}, &compiled_, &messages);
+  return json{{"compiled", compiled_},
+              {"messages", std::move(messages.list)},
+              {"printed", printed_},
+              {"outputs", outputNames()}}
+      .dump();
 }
 
 const front::CompileResult& Session::facts() {
@@ -259,15 +176,16 @@ std::string Session::complete(std::int64_t line, std::int64_t column) {
 std::string Session::analyse(int track) {
   json summary = {{"played", false}};
   if (!compiled_) return summary.dump();
-  bool compiled = false;
-  watch_ = std::make_unique<Watch>();
-  run(name_, source_, {"-s"}, &compiled, watch_.get());
-  summary["printed"] = printed_;
-  summary["outputs"] = outputNames();
-  if (!compiled || !watch_->image) return summary.dump();
+  // The compile the live player makes: the image with the place of each byte.
+  MemoryFileSystem fs;
+  fs.inputs[name_] = source_;
+  Options options;
+  options.silent = true;
+  image_ = std::make_unique<front::CompiledImage>(front::CompileImage(fs, options, name_));
+  if (!image_->compiled) return summary.dump();
   const std::string& name = name_;
-  const preview::Image image = watch_->image->build();
-  const std::string_view prefix;
+  const preview::Image& image = image_->image;
+  const std::string_view prefix = image_->prefix;
   json tracks = json::array();
   for (int place = 0;; ++place) {
     auto entry = preview::FindTrack(image, prefix, place);
@@ -279,7 +197,7 @@ std::string Session::analyse(int track) {
   auto entry = preview::FindTrack(image, prefix, track);
   if (!entry) return summary.dump();
 
-  const Options defaults;
+  const Options& defaults = options;
   const auto maxFrames =
       static_cast<std::int64_t>(std::llround(defaults.seconds * preview::kSampleRate));
   preview::WriteLog log;
@@ -293,17 +211,22 @@ std::string Session::analyse(int track) {
   if (!trackName.empty()) title += " " + trackName;
   svg_ = roll.svg(playback.frames, title);
 
+  // Each note at the command that wrote its first byte (when the song's own
+  // file holds it).
   notes_.clear();
   for (const preview::PlayedNote& n : course.notes) {
-    PageNote p{n.channel,
-               static_cast<std::int32_t>(n.start),
-               static_cast<std::int32_t>(n.end),
-               static_cast<std::int32_t>(n.lengthEnd),
-               n.semitone,
-               n.drum,
-               (n.noise ? kNoteNoise : 0) | (n.tied ? kNoteTied : 0),
-               watch_->places->at(n.address)};
-    notes_.push_back(p);
+    SourcePlace place;
+    const int k = n.address - preview::kPage1Base;
+    if (k >= 0 && static_cast<std::size_t>(k) < image_->spans.size()) {
+      const front::Span& at = image_->spans[static_cast<std::size_t>(k)];
+      if (at.file == 0)
+        place = {static_cast<std::int32_t>(at.line), static_cast<std::int32_t>(at.column),
+                 static_cast<std::int32_t>(at.column + at.length)};
+    }
+    notes_.push_back({n.channel, static_cast<std::int32_t>(n.start),
+                      static_cast<std::int32_t>(n.end), static_cast<std::int32_t>(n.lengthEnd),
+                      n.semitone, n.drum, (n.noise ? kNoteNoise : 0) | (n.tied ? kNoteTied : 0),
+                      place});
   }
   ticks_.assign(course.ticks.begin(), course.ticks.end());
 
@@ -319,9 +242,22 @@ std::string Session::analyse(int track) {
                         {"loopFromTick", orNull(course.tickAt(k.loopFrom))},
                         {"loopAtTick", orNull(k.loopAtTick)}});
   }
+  // The waveforms as the player holds them, named as the language's facts
+  // name the number that chooses each (none when the song defines none and
+  // the player plays its own sine).
+  waves_.clear();
   json waves = json::array();
-  for (const Waveforms::Wave& w : watch_->waves.waves)
-    waves.push_back({{"name", w.name}, {"line", w.line}, {"samples", w.samples}});
+  const auto base = image.value(std::string(prefix) + "WAVE_BASE");
+  if (base && *base != 0) {
+    waves_ = preview::Player(image, *entry, prefix).waves();
+    std::vector<std::string> names(waves_.size());
+    for (const front::Symbol& symbol : facts().symbols)
+      if (symbol.kind == front::SymbolKind::Wave && symbol.number >= 0 &&
+          static_cast<std::size_t>(symbol.number) < names.size())
+        names[static_cast<std::size_t>(symbol.number)] = symbol.name;
+    for (std::size_t n = 0; n < waves_.size(); ++n)
+      waves.push_back({{"name", names[n]}, {"samples", waves_[n]}});
+  }
   json rows = json::array();
   for (const preview::RollRow& r : roll.rows(playback.frames))
     rows.push_back({{"from", r.from},
@@ -353,11 +289,8 @@ const std::vector<preview::TimedWrite>& Session::waveTone(int wave, double secon
   preview::Voice voice;
   voice.on = true;
   voice.divider = preview::NoteDivider(45);
-  if (watch_ && wave >= 0 && wave < static_cast<int>(watch_->waves.waves.size())) {
-    const auto& samples = watch_->waves.waves[static_cast<std::size_t>(wave)].samples;
-    for (std::size_t k = 0; k < samples.size() && k < voice.wave.size(); ++k)
-      voice.wave[k] = static_cast<std::uint8_t>(samples[k]);
-  }
+  if (wave >= 0 && static_cast<std::size_t>(wave) < waves_.size())
+    voice.wave = waves_[static_cast<std::size_t>(wave)];
   chip.setMainBalance(0, 15, 15);
   chip.set(0, 0, voice);
   const auto end = static_cast<std::int64_t>(seconds * preview::kSampleRate);

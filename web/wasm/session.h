@@ -4,6 +4,7 @@
 // that the audio worklet plays.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -13,13 +14,14 @@
 
 #include "core/diag.h"
 #include "front/compile.h"
+#include "front/image_compile.h"
 #include "preview/chip.h"
 #include "preview/image.h"
 
 namespace sonabrix::web {
 
-// Where a byte of the pages came from: a line of the song and the columns of
-// the command that wrote it (1-based, the end just past it).
+// Where a note came from: a line of the song and the columns of the command
+// that wrote it (1-based, the end just past it).
 struct SourcePlace {
   std::int32_t line = 0;  // 0: no line of the song
   std::int32_t column = 0, endColumn = 0;
@@ -41,12 +43,15 @@ class Session {
 
   // Runs the program with the words `options` then `name`, the song being
   // `source`, as the command line would on a folder holding only that file.
-  // Returns the exit status; output() then gives each file it wrote, and
-  // *compiled (when given) tells whether the song compiled.
+  // Returns the exit status; output() then gives each file it wrote,
+  // *compiled (when given) tells whether the song compiled, and messages
+  // (when given) is told each of its messages.
   int run(const std::string& name, const std::string& source,
-          const std::vector<std::string>& options, bool* compiled = nullptr);
+          const std::vector<std::string>& options, bool* compiled = nullptr,
+          MessageListener* messages = nullptr);
   // The editor's compile, as the command line compiles (-s): whether the
-  // song compiled and its messages with their places, as JSON.
+  // song compiled, its messages with their places, what it printed and the
+  // files it wrote, as JSON.
   std::string compile(const std::string& name, const std::string& source);
   // What the place (a line and a column in bytes, from 1) of the song last
   // compiled shows on hover, as the language server gives it: {text, line,
@@ -55,10 +60,11 @@ class Session {
   // What may be written there: [{label, insert, detail, kind, line, column,
   // length}], each replacing its span.
   std::string complete(std::int64_t line, std::int64_t column);
-  // When the last compile succeeded, runs the program on its song and plays
-  // `track` once as the preview would: its outputs, notes, channels,
-  // waveforms, roll and register writes, and returns what the page shows of
-  // them as JSON ("played" false when there is no such track).
+  // When the last compile succeeded, compiles its song as the live player
+  // does (front::CompileImage: the image with the place of each byte) and
+  // plays `track` once as the preview would: its notes, channels, waveforms,
+  // roll and register writes, returned as JSON for what the page shows
+  // ("played" false when there is no such track).
   std::string analyse(int track);
 
   // What the last run printed, and the files it wrote (null for none).
@@ -77,10 +83,6 @@ class Session {
   const std::vector<preview::TimedWrite>& waveTone(int wave, double seconds);
 
  private:
-  struct Watch;
-  int run(const std::string& name, const std::string& source,
-          const std::vector<std::string>& options, bool* compiled, Watch* watch,
-          MessageListener* messages = nullptr);
   // The language server's compile of the song last compiled (front::Compile),
   // made when hover or completion first asks for it.
   const front::CompileResult& facts();
@@ -90,7 +92,8 @@ class Session {
   std::string name_, source_;  // of the song last compiled
   bool compiled_ = false;
   std::unique_ptr<front::CompileResult> facts_;
-  std::unique_ptr<Watch> watch_;
+  std::unique_ptr<front::CompiledImage> image_;  // of the last analyse()
+  std::vector<std::array<std::uint8_t, 32>> waves_;
   std::vector<preview::TimedWrite> writes_, tone_;
   std::vector<PageNote> notes_;
   std::vector<std::int32_t> ticks_;
