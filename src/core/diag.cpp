@@ -1,6 +1,9 @@
 #include "core/diag.h"
 
+#include <cerrno>
 #include <cstdio>
+
+#include "core/files.h"
 
 namespace sonabrix {
 
@@ -9,11 +12,23 @@ void FileRuns::change(const SourcePoint& at) {
   opening_ = at.opening;
 }
 
-void StdoutSink::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void StdoutSink::write(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && !error_)
+    error_ = errno ? errno : EIO;
+}
 
+int StdoutSink::finish() {
+  if (std::fflush(stdout) != 0 && !error_) error_ = errno ? errno : EIO;
+  if (std::ferror(stdout) && !error_) error_ = EIO;
+  return error_;
+}
+
+// The buffer keeps the room it was made with: printing takes no memory, so
+// that running out of it can still be told.
 void Diag::append(std::string_view text) {
+  if (buf_.size() + text.size() > buf_.capacity()) flush();
+  if (text.size() > buf_.capacity()) return sink_.write(text);
   buf_.append(text);
-  if (buf_.size() >= (1u << 16)) flush();
 }
 
 void Diag::flush() {
@@ -67,6 +82,15 @@ void Diag::prefix(const Location& at, Level level) {
 void Diag::located(Level level, const Location* at, const char* fmt, va_list ap) {
   if (level == Level::Error) ++errors_;
   if (level == Level::Warning) ++warnings_;
+  if (level != Level::Note) hidingNote_ = inFile_ && ++fileMessages_ > kShownPerFile;
+  if (hidingNote_) {
+    if (level != Level::Note) ++hidden_;
+    if (!listener_) return;
+    std::string text;
+    FormatInto(text, fmt, ap);
+    listener_->message({level, text, at});
+    return;
+  }
   if (opt_.locations && at) prefix(*at, level);
   if (!listener_) return vformat(fmt, ap);
   // The listener is given the text as it is printed.
@@ -86,7 +110,25 @@ void Diag::vlocated(bool isError, const LocationSource* where, bool wholeLine, c
 void Diag::vprint(Shown shown, const char* fmt, va_list ap) {
   if (shown == Shown::UnlessSilent && opt_.silent) return;
   if (shown == Shown::WithVerbose && !opt_.verbose) return;
+  if (shown == Shown::Always) hidingNote_ = false;
   vformat(fmt, ap);
+}
+
+void Diag::beginFile() {
+  inFile_ = true;
+  fileMessages_ = hidden_ = 0;
+  hidingNote_ = false;
+}
+
+void Diag::endFile() {
+  inFile_ = false;
+  hidingNote_ = false;
+  if (hidden_ > 0) print("Note: %d More Messages Not Shown\n", hidden_);
+  hidden_ = 0;
+}
+
+void Diag::cause(int error) {
+  if (error) note("Note: %s\n", ErrorText(error).c_str());
 }
 
 #define SONABRIX_FORMAT(call) \
@@ -108,6 +150,7 @@ void Diag::trace(const char* fmt, ...) {
 void Diag::warningAt(const Location* at, const char* fmt, ...) {
   SONABRIX_FORMAT(located(Level::Warning, at, fmt, ap));
 }
+void Diag::note(const char* fmt, ...) { SONABRIX_FORMAT(located(Level::Note, nullptr, fmt, ap)); }
 
 void Messages::print(const char* fmt, ...) {
   SONABRIX_FORMAT(diag_.vprint(Diag::Shown::Always, fmt, ap));

@@ -1,6 +1,7 @@
 #include "front/command_line.h"
 
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -140,7 +141,9 @@ bool valueWord(const ValueOption<T>& option, std::string_view text, Word& word) 
 // Reads a word once: which option it is and what it sets, or a file name.
 Word readWord(const std::string& text) {
   Word word{text, false, false, {}};
-  auto flag = [&](bool Options::*field) { word.apply = [field](Options& o, Diag&) { o.*field = true; }; };
+  auto flag = [&](bool Options::*field) {
+    word.apply = [field](Options& o, Diag&) { o.*field = true; };
+  };
   if (text == "-v") {
     flag(&Options::verbose);
   } else if (text == "-s") {
@@ -186,11 +189,8 @@ void summary(RunContext& run, const std::string& word, int errorsBefore, int war
                  warnings, warnings == 1 ? "" : "s");
 }
 
-}  // namespace
-
-int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
-                   const FileDone& done) {
-  RunContext run(fs, out);
+int runWords(RunContext& run, const std::vector<std::string>& words, FileSystem& fs,
+             const FileDone& done) {
   Options& opt = run.opt;
   if (words.empty()) {
     run.diag.print("Useage: sonabrix <file>\n");
@@ -263,6 +263,21 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
   }
   run.diag.flush();
   return status;
+}
+
+}  // namespace
+
+int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
+                   const FileDone& done) {
+  RunContext run(fs, out);
+  try {
+    return runWords(run, words, fs, done);
+  } catch (const std::bad_alloc&) {
+    // Whatever the run had made is released by now; printing takes no memory.
+    run.diag.print("Error: Out Of Memory\n");
+    run.diag.flush();
+    return 1;
+  }
 }
 
 }  // namespace sonabrix::front

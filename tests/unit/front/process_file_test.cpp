@@ -43,47 +43,53 @@ TEST(ProcessFile, OutputFailures) {
        nullptr,
        "song.asm",
        nullptr,
-       "Error Opening Output [song.asm]\nError Processing file song.mml\n",
+       "Error Opening Output [song.asm]\nNote: Permission denied\nError Processing file song.mml\n",
        1,
        {"next.asm", "sngInit.c"}},
       {"first page write error",
        "song.asm",
        nullptr,
        nullptr,
-       "Error Writing Output [song.asm]\nError Processing file song.mml\n",
+       "Error Writing Output [song.asm]\nNote: No space left on device\n"
+       "Error Processing file song.mml\n",
        1,
        {"next.asm", "sngInit.c"}},
       {"set-up file cannot be opened",
        nullptr,
        "sngInit.c",
        nullptr,
-       "Error Opening sngInit.c\nError Processing file song.mml\n"
-       "Error Opening sngInit.c\nError Processing file next.mml\n",
+       "Error Opening sngInit.c\nNote: Permission denied\nError Processing file song.mml\n"
+       "Error Opening sngInit.c\nNote: Permission denied\nError Processing file next.mml\n",
        1,
        {}},
       {"set-up file write error",
        "sngInit.c",
        nullptr,
        nullptr,
-       "Error Writing Output [sngInit.c]\nError Processing file song.mml\n"
-       "Error Writing Output [sngInit.c]\nError Processing file next.mml\n",
+       "Error Writing Output [sngInit.c]\nNote: No space left on device\n"
+       "Error Processing file song.mml\n"
+       "Error Writing Output [sngInit.c]\nNote: No space left on device\n"
+       "Error Processing file next.mml\n",
        1,
        {}},
-      {"first page cannot be put in place: no set-up file",
+      {"first page cannot be put in place: nothing is",
        nullptr,
        nullptr,
        "song.asm",
-       "Error Writing Output [song.asm]\nError Processing file song.mml\n",
+       "Error Writing Output [song.asm]\nNote: Input/output error\nError Processing file "
+       "song.mml\n",
        1,
        {"next.asm", "sngInit.c"}},
-      {"set-up file cannot be put in place, after the pages",
+      {"set-up file cannot be put in place: the pages go back",
        nullptr,
        nullptr,
        "sngInit.c",
-       "Error Writing Output [sngInit.c]\nError Processing file song.mml\n"
-       "Error Writing Output [sngInit.c]\nError Processing file next.mml\n",
+       "Error Writing Output [sngInit.c]\nNote: Input/output error\n"
+       "Error Processing file song.mml\n"
+       "Error Writing Output [sngInit.c]\nNote: Input/output error\n"
+       "Error Processing file next.mml\n",
        1,
-       {"next.asm", "song.asm"}},
+       {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -110,11 +116,12 @@ TEST(ProcessFile, SecondPageFailureEndsOnlyThatFile) {
     (cannotOpen ? fs.unwritable : fs.full)["big2.asm"] = true;
     const test::SongRun run = test::RunIn(fs, {"-s", "big.mml", "next.mml"});
     EXPECT_EQ(1, run.status);
-    EXPECT_EQ(std::string("Page Overflow: Breaking File!\nNew File: [big2.asm]\n") +
-                  (cannotOpen ? "Error Opening Output [big2.asm]\n"
-                              : "Error Writing Output [big2.asm]\n") +
-                  "Error Processing file big.mml\n",
-              run.out);
+    EXPECT_EQ(
+        std::string("Page Overflow: Breaking File!\nNew File: [big2.asm]\n") +
+            (cannotOpen ? "Error Opening Output [big2.asm]\nNote: Permission denied\n"
+                        : "Error Writing Output [big2.asm]\nNote: No space left on device\n") +
+            "Error Processing file big.mml\n",
+        run.out);
     // Neither page of the failed file is put in place; the next file compiles
     // and its set-up file names only its own page.
     EXPECT_EQ((std::vector<std::string>{"next.asm", "sngInit.c"}), namesOf(fs.outputs));
@@ -223,9 +230,11 @@ TEST_F(Faults, ReadFailingAtAnyCall) {
   for (long call = 1; call <= reads; ++call) {
     SCOPED_TRACE("read " + std::to_string(call) + " fails");
     const std::string out = check([&](MemoryFileSystem& fs) { fs.failRead = call; });
-    EXPECT_TRUE(out.find("Error Reading [a.mml]\nError Processing file a.mml\n") == 0 ||
-                out.find("Error Reading [inst.mml]\nError Processing file a.mml\n") == 0 ||
-                out == "Error Reading [b.mml]\nError Processing file b.mml\n")
+    const std::string cause = "\nNote: Input/output error\n";
+    EXPECT_TRUE(out.find("Error Reading [a.mml]" + cause + "Error Processing file a.mml\n") == 0 ||
+                out.find("Error Reading [inst.mml]" + cause + "Error Processing file a.mml\n") ==
+                    0 ||
+                out == "Error Reading [b.mml]" + cause + "Error Processing file b.mml\n")
         << out;
   }
 }

@@ -190,8 +190,9 @@ TEST(SetupFile, OpenAndWriteFailures) {
   SongRun run = RunIn(fs, {"-s", "-v", "song.mml"});
   EXPECT_EQ(1, run.status);
   auto lines = Lines(run.out);
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ("Error Opening sngInit.c", lines[lines.size() - 2]);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ("Error Opening sngInit.c", lines[lines.size() - 3]);
+  EXPECT_EQ("Note: Permission denied", lines[lines.size() - 2]);
   EXPECT_EQ("Error Processing file song.mml", lines.back());
   EXPECT_EQ(std::string::npos, run.out.find("genSetTempo"));
   EXPECT_EQ(0u, run.files.count("song.asm"));
@@ -200,7 +201,10 @@ TEST(SetupFile, OpenAndWriteFailures) {
   fs.full["sngInit.c"] = true;
   run = RunIn(fs, {"-s", "song.mml"});
   EXPECT_EQ(1, run.status);
-  EXPECT_EQ("Error Writing Output [sngInit.c]\nError Processing file song.mml\n", run.out);
+  EXPECT_EQ(
+      "Error Writing Output [sngInit.c]\nNote: No space left on device\n"
+      "Error Processing file song.mml\n",
+      run.out);
 }
 
 }  // namespace
