@@ -201,10 +201,10 @@ struct FileRun {
     auto rank = [&](const OutputGuard::Output& o) {
       return o.setup ? 3 : o.name == first ? 2 : o.name == second ? 1 : 0;
     };
-    std::stable_sort(outputs.begin(), outputs.end(),
-                     [&](const auto& a, const auto& b) { return rank(a) < rank(b); });
     std::vector<OutputGuard::Output> set = listed;
-    set.insert(set.end(), outputs.begin(), outputs.end());
+    for (int r = 0; r <= 3; ++r)
+      for (const auto& o : outputs)
+        if (rank(o) == r) set.push_back(o);
     const bool placed =
         compiled && guard.allows(ctx.run.diag, set, source, &included) && commit(set);
     // A set that could not go in place leaves its listing to go alone, as for
