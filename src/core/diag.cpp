@@ -128,7 +128,7 @@ void Diag::endFile() {
 }
 
 void Diag::cause(int error) {
-  if (error) note("Note: %s\n", ErrorText(error).c_str());
+  if (error) note("Note: %s\n", ErrorText(error));
 }
 
 #define SONABRIX_FORMAT(call) \

@@ -10,11 +10,11 @@
 
 namespace sonabrix {
 
-std::string ErrorText(int error) {
-  // The English words, as every message is; strerror would bring the
-  // translations machinery into the program.
-  const char* text = error ? ::strerrordesc_np(error) : nullptr;
-  return text ? text : error ? "Error " + std::to_string(error) : "";
+const char* ErrorText(int error) {
+  // The English words, as every message is, from a fixed table: telling them
+  // takes no memory.
+  const char* text = error ? ::strerrordesc_np(error) : "";
+  return text ? text : "Unknown error";
 }
 
 Place FileSystem::locate(const std::string& name) {
@@ -32,14 +32,16 @@ CommitReport FileSystem::commit(std::span<OutputFile* const> outputs) {
 
 CommitReport CommitOutputs(std::span<OutputFile* const> outputs, CommitWindow& window) {
   CommitReport report;
-  // Room for every file left, so that nothing is allocated between the
-  // first exchange and the last removal.
-  report.kept.reserve(outputs.size());
-  report.withdrawn.reserve(outputs.size());
-  report.leftovers.reserve(outputs.size());
-  const auto left = [&](std::vector<CommitReport::Left>& to, std::size_t k, int error) {
-    to.push_back({k, outputs[k]->temporary(), error});
+  // Nothing is allocated from the first exchange to the last removal (a
+  // failure to allocate there would cut the commit short): what is left is
+  // noted in room made first, and named at the end.
+  struct Note {
+    std::size_t output;
+    int error;
+    bool file;  // a file is left under the temporary name
   };
+  std::vector<Note> kept, withdrawn, leftovers;
+  for (auto* list : {&kept, &withdrawn, &leftovers}) list->reserve(outputs.size());
   std::size_t in = 0;
   window.hold();
   for (; in < outputs.size(); ++in) {
@@ -52,28 +54,29 @@ CommitReport CommitOutputs(std::span<OutputFile* const> outputs, CommitWindow& w
   if (in < outputs.size()) {
     while (in-- > 0) {
       bool oldKept = false;
-      if (const int error = outputs[in]->swapBack(oldKept)) {
-        report.kept.push_back({in, oldKept ? outputs[in]->temporary() : std::string(), error});
-      }
+      if (const int error = outputs[in]->swapBack(oldKept)) kept.push_back({in, error, oldKept});
     }
     window.release();
-    return report;
-  }
-  window.release();
-  // A signal held back during the exchanges has exchanged them back and
-  // ended the program by now; from here on the new set stands.
-  window.committed();
-  report.placed = true;
-  for (std::size_t k = 0; k < outputs.size(); ++k) {
-    bool withdrawn = false;
-    const int error = outputs[k]->removeOld(withdrawn);
-    if (withdrawn) {
-      left(report.withdrawn, k, error);
-    } else if (error) {
-      left(report.leftovers, k, error);
+  } else {
+    window.release();
+    // A signal held back during the exchanges has exchanged them back and
+    // ended the program by now; from here on the new set stands.
+    window.committed();
+    report.placed = true;
+    for (std::size_t k = 0; k < outputs.size(); ++k) {
+      bool taken = false;
+      const int error = outputs[k]->removeOld(taken);
+      if (taken || error) (taken ? withdrawn : leftovers).push_back({k, error, true});
     }
+    window.finished();
   }
-  window.finished();
+  const auto name = [&](const std::vector<Note>& notes, std::vector<CommitReport::Left>& to) {
+    for (const Note& n : notes)
+      to.push_back({n.output, n.file ? outputs[n.output]->temporary() : std::string(), n.error});
+  };
+  name(kept, report.kept);
+  name(withdrawn, report.withdrawn);
+  name(leftovers, report.leftovers);
   return report;
 }
 

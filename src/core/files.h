@@ -26,8 +26,8 @@ namespace sonabrix {
 // cannot be opened): the file fails and the run goes on with the next one.
 struct FileFailed {};
 
-// The system's words for why it refused a file (an errno value, 0 for none).
-std::string ErrorText(int error);
+// The system's words for why it refused a file (an errno value; "" for 0).
+const char* ErrorText(int error);
 
 // Identity of an existing file, to tell whether two names are the same file.
 struct FileId {

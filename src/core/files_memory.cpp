@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #include "core/files.h"
 
@@ -45,7 +46,11 @@ class MemoryOutput final : public OutputFile {
     ++fs_.pending;
   }
   ~MemoryOutput() override {
-    if (state_ == State::Written) discard();
+    try {
+      if (state_ == State::Written) discard();
+    } catch (const std::bad_alloc&) {
+      // What was dropped is not kept for the tests to look at.
+    }
   }
   MemoryOutput(const MemoryOutput&) = delete;
   MemoryOutput& operator=(const MemoryOutput&) = delete;
@@ -75,8 +80,16 @@ class MemoryOutput final : public OutputFile {
     if (fs_.stepFails() || fs_.unplaceable.count(target_)) return EIO;
     auto it = fs_.outputs.find(target_);
     hadOld_ = it != fs_.outputs.end();
-    if (hadOld_) old_ = std::move(it->second);
-    fs_.outputs[target_] = std::move(text_);
+    if (!hadOld_) {
+      // A new name takes memory, as it takes room in a folder on disk.
+      try {
+        it = fs_.outputs.try_emplace(target_).first;
+      } catch (const std::bad_alloc&) {
+        return ENOMEM;
+      }
+    }
+    old_.swap(it->second);
+    it->second.swap(text_);
     state_ = State::In;
     return 0;
   }
@@ -90,18 +103,23 @@ class MemoryOutput final : public OutputFile {
       --fs_.pending;
       return EIO;
     }
-    text_ = std::move(fs_.outputs[target_]);
+    auto it = fs_.outputs.find(target_);
+    text_.swap(it->second);
     if (hadOld_) {
-      fs_.outputs[target_] = std::move(old_);
+      it->second.swap(old_);
     } else {
-      fs_.outputs.erase(target_);
+      fs_.outputs.erase(it);
     }
     state_ = State::Written;
     return 0;
   }
   int removeOld(bool& withdrawn) override {
     withdrawn = false;
-    fs_.placed.push_back(target_);
+    try {
+      fs_.placed.push_back(target_);
+    } catch (const std::bad_alloc&) {
+      // The log for the tests misses it.
+    }
     state_ = State::Done;
     --fs_.pending;
     if (hadOld_ && fs_.stepFails()) {

@@ -269,13 +269,18 @@ int runWords(RunContext& run, const std::vector<std::string>& words, FileSystem&
 
 int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
                    const FileDone& done) {
-  RunContext run(fs, out);
+  std::optional<RunContext> run;
   try {
-    return runWords(run, words, fs, done);
+    run.emplace(fs, out);
+    return runWords(*run, words, fs, done);
   } catch (const std::bad_alloc&) {
     // Whatever the run had made is released by now; printing takes no memory.
-    run.diag.print("Error: Out Of Memory\n");
-    run.diag.flush();
+    if (!run) {
+      out.write("Error: Out Of Memory\n");
+      return 1;
+    }
+    run->diag.print("Error: Out Of Memory\n");
+    run->diag.flush();
     return 1;
   }
 }

@@ -21,8 +21,7 @@ int main(int argc, char** argv) {
   }
   // Messages that could not be written are told where they still may be.
   if (const int error = out.finish()) {
-    std::fprintf(stderr, "Error Writing Standard Output\nNote: %s\n",
-                 sonabrix::ErrorText(error).c_str());
+    std::fprintf(stderr, "Error Writing Standard Output\nNote: %s\n", sonabrix::ErrorText(error));
     return 1;
   }
   return status;
