@@ -20,8 +20,11 @@ int FileSet::find(const std::string& name, const FileId& id) const {
 
 OutputGuard::OutputGuard(FileSystem& fs, const std::vector<std::string>& sources)
     : names_(sources) {
-  for (std::size_t k = 0; k < names_.size(); ++k)
-    sources_.add(names_[k], fs.identify(names_[k]), static_cast<int>(k));
+  for (std::size_t k = 0; k < names_.size(); ++k) {
+    const Place place = fs.locate(names_[k]);
+    sources_.add(names_[k], place.file, static_cast<int>(k));
+    if (place.known) sourceEntries_.insert(keyOf(place));
+  }
 }
 
 bool OutputGuard::allows(Diag& diag, const std::vector<Output>& outputs, const std::string& source,
@@ -34,6 +37,7 @@ bool OutputGuard::allows(Diag& diag, const std::vector<Output>& outputs, const s
   for (std::size_t k = 0; k < outputs.size(); ++k) {
     const Output& out = outputs[k];
     if (sources_.find(out.name, out.place.file) >= 0 ||
+        (out.place.known && sourceEntries_.count(keyOf(out.place))) ||
         (included && read.find(out.name, out.place.file) >= 0)) {
       diag.print("Error: Output [%s] Would Overwrite The Source\n", out.name.c_str());
       return false;

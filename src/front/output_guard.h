@@ -1,12 +1,14 @@
 // Which outputs a file may put in place. No output replaces an input of the
 // run (a source named anywhere on the command line, a file the song
 // included), what an earlier file of the run wrote for another source, or
-// another output of the same file. For an input "the same" is the same name
-// or the same file (links followed); for outputs it is the same folder entry
-// the names lead to, which no other process can give to another file.
+// another output of the same file. For an input "the same" is the same name,
+// the same file or the same folder entry (links followed); for outputs it is
+// the same folder entry the names lead to, which no other process can give to
+// another file.
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -65,7 +67,8 @@ class OutputGuard {
 
   FileSet sources_;  // tag: the first index of the same file in names_
   std::vector<std::string> names_;
-  std::map<Key, int> placed_;  // the folder entries put in place: index in placedFor_
+  std::set<Key> sourceEntries_;  // where the sources are, also those that do not exist
+  std::map<Key, int> placed_;    // the folder entries put in place: index in placedFor_
   struct For {
     int sourceTag;
     std::string source;

@@ -89,6 +89,7 @@ struct FileRun {
   // Where each output of these names goes.
   std::vector<OutputGuard::Output> located(const std::vector<std::string>& names) {
     std::vector<OutputGuard::Output> outputs;
+    outputs.reserve(names.size());
     for (const std::string& name : names)
       outputs.push_back({name, ctx.files.locate(name), name == setup::kSetupName});
     return outputs;
@@ -151,6 +152,7 @@ struct FileRun {
   bool commit(const std::vector<OutputGuard::Output>& outputs) {
     Diag& diag = ctx.run.diag;
     std::vector<std::string> names;
+    names.reserve(outputs.size());
     for (const auto& out : outputs) names.push_back(out.name);
     guard.claim(outputs, source);
     const CommitReport report = ctx.files.commit(names);

@@ -58,6 +58,21 @@ TEST(OutputGuard, NoTwoOutputsOfAFileReachTheSameFile) {
   }
 }
 
+// A source named on the command line is kept from the outputs also when it
+// does not exist (yet): by the folder entry its name leads to.
+TEST(OutputGuard, NoOutputTakesTheNameOfASourceThatIsMissing) {
+  MemoryFileSystem fs;
+  fs.inputs["song.mml"] = kSong;
+  fs.links["sngInit.c"] = "later.mml";
+  const test::SongRun run = test::RunIn(fs, {"-s", "song.mml", "later.mml"});
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ(
+      "Error: Output [sngInit.c] Would Overwrite The Source\nError Processing file song.mml\n"
+      "Error: Output [sngInit.c] Would Overwrite The Source\nError Processing file later.mml\n",
+      run.out);
+  EXPECT_TRUE(fs.outputs.empty());
+}
+
 TEST(OutputGuard, TheSetUpFileNeverReplacesAnotherSourcesOutput) {
   // Between the files, sngInit.c becomes a link to the page the first one put in place.
   MemoryFileSystem fs;
