@@ -32,6 +32,10 @@ CommitReport FileSystem::commit(std::span<OutputFile* const> outputs) {
 
 CommitReport CommitOutputs(std::span<OutputFile* const> outputs, CommitWindow& window) {
   CommitReport report;
+  if (outputs.empty()) {
+    report.placed = true;
+    return report;
+  }
   // Nothing is allocated from the first exchange to the last removal (a
   // failure to allocate there would cut the commit short): what is left is
   // noted in room made first, and named at the end.
@@ -147,6 +151,8 @@ CommitReport OutputBatch::commit(const std::vector<std::string>& names) {
   CommitReport report = fs_.commit(files);
   if (report.placed)
     for (Entry* e : entries) e->placed = true;
+  // A withdrawn output is a temporary file again, to be discarded.
+  for (const auto& back : report.withdrawn) entries[back.output]->placed = false;
   // A kept output is new, its old file under the temporary name: nothing to drop.
   for (const auto& kept : report.kept) entries[kept.output]->placed = true;
   report.failed = at.empty() ? 0 : at[report.failed];
