@@ -1,5 +1,6 @@
 #include "core/diag.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -70,41 +71,100 @@ void Diag::vformat(const char* fmt, va_list ap) {
   append(big);
 }
 
-void Diag::prefix(const Location& at, Level level) {
-  static constexpr const char* kLevels[] = {"error", "warning", "note"};
+namespace {
+
+constexpr std::string_view kLevels[] = {"error", "warning", "note"};
+// The terminal's colours (SGR): the place in bold, each level in its colour.
+constexpr std::string_view kBold = "\033[1m", kReset = "\033[0m", kCaret = "\033[1;32m";
+constexpr std::string_view kLevelColours[] = {"\033[1;31m", "\033[1;35m", "\033[1;36m"};
+
+// The text without its own leading "Error: ", "Warning: " or "Note: ", which
+// the located form says before it.
+std::string_view withoutLevel(std::string_view text) {
+  for (std::string_view word : {"Error: ", "Warning: ", "Note: "})
+    if (text.substr(0, word.size()) == word) return text.substr(word.size());
+  return text;
+}
+
+// At most this much of a long source line is shown, around the column.
+constexpr std::size_t kShown = 160, kBefore = 80;
+
+}  // namespace
+
+void Diag::placed(const Location& at, Level level, std::string_view text) {
+  const bool colour = sink_.terminal && sink_.colour;
+  if (colour) append(kBold);
   append(at.file);
   char pos[64];
-  int n = std::snprintf(pos, sizeof pos, ":%lld:%lld: %s: ", static_cast<long long>(at.line),
-                        static_cast<long long>(at.column), kLevels[static_cast<int>(level)]);
+  int n = std::snprintf(pos, sizeof pos, ":%lld:%lld: ", static_cast<long long>(at.line),
+                        static_cast<long long>(at.column));
   append(std::string_view(pos, static_cast<std::size_t>(n)));
+  const auto k = static_cast<std::size_t>(level);
+  if (colour) append(kLevelColours[k]);
+  append(kLevels[k]);
+  append(":");
+  if (colour) append(kReset);
+  append(" ");
+  append(withoutLevel(text));
+  if (sink_.terminal) showSource(at);
+}
+
+void Diag::showSource(const Location& at) {
+  std::string line;
+  if (!lines_ || at.line <= 0 || !lines_->line(at.file, at.line, line)) return;
+  const std::size_t column = at.column > 0 ? static_cast<std::size_t>(at.column - 1) : 0;
+  std::size_t from = 0;
+  if (line.size() > kShown && column > kBefore) from = std::min(column - kBefore, line.size());
+  const std::size_t to = std::min(line.size(), from + kShown);
+  std::string shown, under;
+  for (std::size_t k = from; k < to; ++k) {
+    const auto c = static_cast<unsigned char>(line[k]);
+    // Control bytes would act on the terminal: they show as '?'.
+    shown.push_back(c == '\t' || (c >= 0x20 && c != 0x7F) ? static_cast<char>(c) : '?');
+    // The caret stands under the character: tabs are kept, and the bytes
+    // that continue a UTF-8 character take no column.
+    if (k < column && (c & 0xC0) != 0x80) under.push_back(c == '\t' ? '\t' : ' ');
+  }
+  const std::size_t wide = at.length > 0 ? static_cast<std::size_t>(at.length) : 1;
+  const std::size_t carets =
+      column >= to ? 1 : std::max<std::size_t>(1, std::min(wide, to - std::max(column, from)));
+  char gutter[32];
+  int n = std::snprintf(gutter, sizeof gutter, "%6lld | ", static_cast<long long>(at.line));
+  append(std::string_view(gutter, static_cast<std::size_t>(n)));
+  append(shown);
+  append("\n       | ");
+  append(under);
+  const bool colour = sink_.colour;
+  if (colour) append(kCaret);
+  append(std::string(carets, '^'));
+  if (colour) append(kReset);
+  append("\n");
 }
 
 void Diag::located(Level level, const Location* at, const char* fmt, va_list ap) {
   if (level == Level::Error) ++errors_;
   if (level == Level::Warning) ++warnings_;
   if (level != Level::Note) hidingNote_ = inFile_ && ++fileMessages_ > kShownPerFile;
-  if (hidingNote_) {
-    if (level != Level::Note) ++hidden_;
-    if (!listener_) return;
-    std::string text;
-    FormatInto(text, fmt, ap);
-    listener_->message({level, text, at});
-    return;
-  }
-  if (opt_.locations && at) prefix(*at, level);
-  if (!listener_) return vformat(fmt, ap);
-  // The listener is given the text as it is printed.
+  if (hidingNote_ && level != Level::Note) ++hidden_;
+  if (hidingNote_ && !listener_) return;
   std::string text;
   FormatInto(text, fmt, ap);
-  append(text);
-  listener_->message({level, text, at});
+  if (hidingNote_) {
+    // Counted and heard, not printed.
+  } else if (opt_.locations && at) {
+    placed(*at, level, text);
+  } else {
+    append(text);
+  }
+  // The listener is given the text as it is printed without a place.
+  if (listener_) listener_->message({level, text, at});
 }
 
-void Diag::vlocated(bool isError, const LocationSource* where, bool wholeLine, const char* fmt,
+void Diag::vlocated(Level level, const LocationSource* where, bool wholeLine, const char* fmt,
                     va_list ap) {
   Location at;
   const bool known = (opt_.locations || listener_) && where && where->location(at, wholeLine);
-  located(isError ? Level::Error : Level::Warning, known ? &at : nullptr, fmt, ap);
+  located(level, known ? &at : nullptr, fmt, ap);
 }
 
 void Diag::vprint(Shown shown, const char* fmt, va_list ap) {
@@ -128,7 +188,7 @@ void Diag::endFile() {
 }
 
 void Diag::cause(int error) {
-  if (error) note("Note: %s\n", ErrorText(error));
+  if (error) noteAt(nullptr, "Note: %s\n", ErrorText(error));
 }
 
 #define SONABRIX_FORMAT(call) \
@@ -147,10 +207,18 @@ void Diag::trace(const char* fmt, ...) {
   SONABRIX_FORMAT(vprint(Shown::WithVerbose, fmt, ap));
 }
 
+void Diag::errorAt(const Location* at, const char* fmt, ...) {
+  SONABRIX_FORMAT(located(Level::Error, at, fmt, ap));
+}
 void Diag::warningAt(const Location* at, const char* fmt, ...) {
   SONABRIX_FORMAT(located(Level::Warning, at, fmt, ap));
 }
-void Diag::note(const char* fmt, ...) { SONABRIX_FORMAT(located(Level::Note, nullptr, fmt, ap)); }
+void Diag::noteAt(const Location* at, const char* fmt, ...) {
+  SONABRIX_FORMAT(located(Level::Note, at, fmt, ap));
+}
+void Diag::message(Level level, const Location* where, const char* fmt, ...) {
+  SONABRIX_FORMAT(located(level, where, fmt, ap));
+}
 
 void Messages::print(const char* fmt, ...) {
   SONABRIX_FORMAT(diag_.vprint(Diag::Shown::Always, fmt, ap));
@@ -164,16 +232,39 @@ void Messages::trace(const char* fmt, ...) {
   SONABRIX_FORMAT(diag_.vprint(Diag::Shown::WithVerbose, fmt, ap));
 }
 void Messages::error(const char* fmt, ...) {
-  SONABRIX_FORMAT(diag_.vlocated(true, &where_, false, fmt, ap));
+  SONABRIX_FORMAT(diag_.vlocated(Level::Error, &where_, false, fmt, ap));
 }
 void Messages::warning(const char* fmt, ...) {
-  SONABRIX_FORMAT(diag_.vlocated(false, &where_, false, fmt, ap));
+  SONABRIX_FORMAT(diag_.vlocated(Level::Warning, &where_, false, fmt, ap));
+}
+void Messages::note(const char* fmt, ...) {
+  SONABRIX_FORMAT(diag_.vlocated(Level::Note, &where_, false, fmt, ap));
 }
 void Messages::errorLine(const char* fmt, ...) {
-  SONABRIX_FORMAT(diag_.vlocated(true, &where_, true, fmt, ap));
+  SONABRIX_FORMAT(diag_.vlocated(Level::Error, &where_, true, fmt, ap));
 }
 void Messages::warningLine(const char* fmt, ...) {
-  SONABRIX_FORMAT(diag_.vlocated(false, &where_, true, fmt, ap));
+  SONABRIX_FORMAT(diag_.vlocated(Level::Warning, &where_, true, fmt, ap));
+}
+
+namespace {
+// The start of the current line, moved on to a word of it.
+struct Span final : LocationSource {
+  const LocationSource& line;
+  int column, length;
+  Span(const LocationSource& l, int c, int n) : line(l), column(c), length(n) {}
+  bool location(Location& out, bool) const override {
+    if (!line.location(out, true)) return false;
+    out.column += column;
+    out.length = length;
+    return true;
+  }
+};
+}  // namespace
+
+void Messages::span(Level level, int column, int length, const char* fmt, ...) {
+  const Span where(where_, column, length);
+  SONABRIX_FORMAT(diag_.vlocated(level, &where, true, fmt, ap));
 }
 
 #undef SONABRIX_FORMAT

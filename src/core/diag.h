@@ -1,8 +1,10 @@
 // The one sink for every message the compiler prints on standard output.
 //
 // Messages come in three classes: always, unless -s (progress), and only with
-// -v (traces). Messages about a source line are errors or warnings; with
-// --locations they are prefixed "FILE:LINE:COLUMN: error: " (or warning).
+// -v (traces). Messages about a source line are errors, warnings or notes;
+// with --locations they are prefixed "FILE:LINE:COLUMN: error: " (or
+// warning, note) in place of their own leading "Error: " or "Warning: ", and
+// on a terminal followed by the source line with a caret under the column.
 #pragma once
 
 #include <cstdarg>
@@ -20,6 +22,12 @@ class TextSink {
  public:
   virtual ~TextSink() = default;
   virtual void write(std::string_view text) = 0;
+
+  // Told by main (the core never asks the process): the text goes to a
+  // terminal, where located messages show their source line and a caret,
+  // and may be coloured.
+  bool terminal = false;
+  bool colour = false;
 };
 
 class StdoutSink final : public TextSink {
@@ -100,6 +108,14 @@ class FileRuns {
   int opening_ = -1;
 };
 
+// The text of a source line, for the terminal form of a message; false when
+// it cannot be read again (a pipe, a file gone).
+class SourceLines {
+ public:
+  virtual ~SourceLines() = default;
+  virtual bool line(std::string_view file, std::int64_t number, std::string& text) = 0;
+};
+
 // The reader tells where it stands; wholeLine asks for column 1.
 class LocationSource {
  public:
@@ -125,31 +141,36 @@ class Diag {
   [[gnu::format(printf, 2, 3)]] void progress(const char* fmt, ...);
   // Only with -v.
   [[gnu::format(printf, 2, 3)]] void trace(const char* fmt, ...);
-  // A warning about a given place; null for one about no source line.
+  // An error, a warning or a note about a given place; null for one about no
+  // source line.
+  [[gnu::format(printf, 3, 4)]] void errorAt(const Location* at, const char* fmt, ...);
   [[gnu::format(printf, 3, 4)]] void warningAt(const Location* at, const char* fmt, ...);
-  // A note about no place ("Note: ..."), which explains the message before
-  // it: shown when that message was.
-  [[gnu::format(printf, 2, 3)]] void note(const char* fmt, ...);
+  [[gnu::format(printf, 3, 4)]] void noteAt(const Location* at, const char* fmt, ...);
+  [[gnu::format(printf, 4, 5)]] void message(Level level, const Location* at, const char* fmt, ...);
   // After a message about a file the system refused: "Note: REASON" with the
-  // system's words for error (an errno value); nothing for 0.
+  // system's words for error (an errno value), a note about no place; nothing
+  // for 0.
   void cause(int error);
 
   // The messages of one source file: of its errors and warnings at most
   // kShownPerFile are printed (all are counted and handed to the listener);
-  // endFile() prints how many more there were.
+  // a note is shown when the message it explains was; endFile() prints how
+  // many more there were.
   static constexpr int kShownPerFile = 1000;
   void beginFile();
   void endFile();
 
   enum class Shown : unsigned char { Always, UnlessSilent, WithVerbose };
   void vprint(Shown shown, const char* fmt, va_list ap);
-  // An error or a warning about where `where` stands (the start of its line
-  // when wholeLine); with --locations it begins with that place.
-  void vlocated(bool isError, const LocationSource* where, bool wholeLine, const char* fmt,
+  // An error, a warning or a note about where `where` stands (the start of
+  // its line when wholeLine); with --locations it begins with that place.
+  void vlocated(Level level, const LocationSource* where, bool wholeLine, const char* fmt,
                 va_list ap);
 
   // Each error, warning and note also goes to the listener; null for none.
   void setListener(MessageListener* listener) { listener_ = listener; }
+  // Where the terminal form finds the lines it shows; null for none.
+  void setSourceLines(SourceLines* lines) { lines_ = lines; }
 
   // Raw text, for the line dumps that follow a progress text.
   void raw(std::string_view text) { append(text); }
@@ -166,13 +187,17 @@ class Diag {
  private:
   void append(std::string_view text);
   void vformat(const char* fmt, va_list ap);
-  void prefix(const Location& at, Level level);  // "FILE:LINE:COLUMN: error: "
+  // "FILE:LINE:COLUMN: error: " and the text without its own leading level.
+  void placed(const Location& at, Level level, std::string_view text);
+  // The terminal form's source line and the caret under the place.
+  void showSource(const Location& at);
   // An error, warning or note at `at` (null: no place) with its text.
   void located(Level level, const Location* at, const char* fmt, va_list ap);
 
   const Options& opt_;
   TextSink& sink_;
   MessageListener* listener_ = nullptr;
+  SourceLines* lines_ = nullptr;
   std::string buf_;
   int errors_ = 0, warnings_ = 0;
   bool inFile_ = false;
@@ -193,9 +218,15 @@ class Messages {
   // Located at the character the reader has just handed out.
   [[gnu::format(printf, 2, 3)]] void error(const char* fmt, ...);
   [[gnu::format(printf, 2, 3)]] void warning(const char* fmt, ...);
+  // A note on the message before it, at the same character.
+  [[gnu::format(printf, 2, 3)]] void note(const char* fmt, ...);
   // Located at the start of the current line.
   [[gnu::format(printf, 2, 3)]] void errorLine(const char* fmt, ...);
   [[gnu::format(printf, 2, 3)]] void warningLine(const char* fmt, ...);
+  // About the text of the current line that starts `column` characters past
+  // the line's first and is `length` long (a word of it).
+  [[gnu::format(printf, 5, 6)]] void span(Level level, int column, int length, const char* fmt,
+                                          ...);
 
   void raw(std::string_view text) { diag_.raw(text); }
   bool verbose() const { return diag_.verbose(); }

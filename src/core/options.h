@@ -13,13 +13,20 @@ struct Options {
   std::optional<std::string> hdrName;  // -h=NAME: label prefix
   int bankNumber = 9;                  // -bN: first bank of the song in sngInit.c
 
-  bool locations = false;  // --locations: FILE:LINE:COLUMN: before located messages
-  bool listing = false;    // --listing: FILE.lst
-  bool stats = false;      // --stats: size report after each file
-  bool werror = false;     // --werror: a file that printed an error or warning fails
-  bool wav = false;        // --wav: FILE.wav preview
-  bool vgm = false;        // --vgm: FILE.vgm, the preview's register writes
-  bool roll = false;       // --roll: FILE.svg piano roll of the preview's track
+  // --locations: FILE:LINE:COLUMN: before located messages (on a terminal
+  // also the source line and a caret); on by default when standard output is
+  // a terminal, off with --no-locations.
+  bool locations = false;
+  bool listing = false;  // --listing: FILE.lst
+  bool stats = false;    // --stats: size report after each file
+  bool werror = false;   // --werror: a file that printed an error or warning fails
+  // --permissive: the old reading: a file that printed an error still
+  // compiles, and `|`, bar lengths and instruments by name are read as
+  // before they existed.
+  bool permissive = false;
+  bool wav = false;   // --wav: FILE.wav preview
+  bool vgm = false;   // --vgm: FILE.vgm, the preview's register writes
+  bool roll = false;  // --roll: FILE.svg piano roll of the preview's track
   // What the files of the preview (WAV, roll, VGM) play; --wav-track=N,
   // --wav-seconds=S and --wav-channels=LIST are the older spellings.
   int track = 0;             // --track=N: the track at place N of TRACK_IX

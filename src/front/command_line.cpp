@@ -38,9 +38,13 @@ void printHelp(RunContext& run) {
       "  -h=NAME        as -h, and prefix every label with NAME_\n"
       "  -bN            place the song in banks N and N+1 (default 9)\n"
       "  --locations    show FILE:LINE:COLUMN: before messages about a source line\n"
+      "                 (the default on a terminal, with the line and a caret)\n"
+      "  --no-locations messages without their place, also on a terminal\n"
       "  --listing      write FILE.lst: each source line with the bytes it produced\n"
       "  --stats        print a size report after each file\n"
       "  --werror       a file that prints an error or warning fails\n"
+      "  --permissive   a file that prints errors still compiles, read as by\n"
+      "                 older versions (no bar lines, no instruments by name)\n"
       "  --wav          write FILE.wav, a preview of a track through a model of the chip\n"
       "  --roll         write FILE.svg, a piano roll of the preview's track\n"
       "  --vgm          write FILE.vgm, the chip's register writes for a chip-music player\n"
@@ -118,6 +122,7 @@ struct Word {
   std::string text;
   bool file = false;
   bool badBank = false;  // a -b word whose number is no bank
+  bool unknown = false;  // begins with '-' and is no option
   std::function<void(Options&, Diag&)> apply;
 };
 
@@ -140,7 +145,7 @@ bool valueWord(const ValueOption<T>& option, std::string_view text, Word& word) 
 
 // Reads a word once: which option it is and what it sets, or a file name.
 Word readWord(const std::string& text) {
-  Word word{text, false, false, {}};
+  Word word{text, false, false, false, {}};
   auto flag = [&](bool Options::*field) {
     word.apply = [field](Options& o, Diag&) { o.*field = true; };
   };
@@ -167,6 +172,10 @@ Word readWord(const std::string& text) {
     };
   } else if (text == "--locations") {
     flag(&Options::locations);
+  } else if (text == "--no-locations") {
+    word.apply = [](Options& o, Diag&) { o.locations = false; };
+  } else if (text == "--permissive") {
+    flag(&Options::permissive);
   } else if (text == "--stats") {
     flag(&Options::stats);
   } else if (text == "--werror") {
@@ -176,7 +185,9 @@ Word readWord(const std::string& text) {
   } else {
     for (const OutputRow& row : kOutputs)
       if (text == row.option) flag(row.wanted);
-    word.file = !word.apply;
+    // A file whose name begins with '-' is named ./-name.
+    word.unknown = !word.apply && !text.empty() && text[0] == '-';
+    word.file = !word.apply && !word.unknown;
   }
   return word;
 }
@@ -209,18 +220,22 @@ int runWords(RunContext& run, const std::vector<std::string>& words, FileSystem&
   std::vector<Word> read;
   std::vector<std::string> sources;
   std::size_t afterLast = 0;  // just past the last file name
-  bool badBank = false;
+  bool refused = false;
   for (const std::string& text : words) {
     read.push_back(readWord(text));
     if (read.back().badBank) {
       run.diag.print("Error: Bad Bank Number [%s]\n", text.c_str());
-      badBank = true;
+      refused = true;
+    }
+    if (read.back().unknown) {
+      run.diag.print("Error: Unknown Option [%s]\n", text.c_str());
+      refused = true;
     }
     if (!read.back().file) continue;
     sources.push_back(text);
     afterLast = read.size();
   }
-  if (badBank) return 1;
+  if (refused) return 1;
   if (sources.empty()) {
     run.diag.print("Error: No Input Files\n");
     return 1;

@@ -7,8 +7,10 @@
 #include "core/diag.h"
 #include "core/emitter.h"
 #include "core/files.h"
+#include "core/instrument_names.h"
 #include "core/names.h"
 #include "core/options.h"
+#include "core/source_lines.h"
 #include "core/streams.h"
 #include "instruments/model.h"
 #include "reader/lines.h"
@@ -17,11 +19,16 @@
 namespace sonabrix::front {
 
 struct RunContext {
-  RunContext(FileSystem& files, TextSink& out) : fs(files), diag(opt, out) {}
+  RunContext(FileSystem& files, TextSink& out) : fs(files), diag(opt, out), lines(files) {
+    // On a terminal messages are located unless --no-locations.
+    opt.locations = out.terminal;
+    diag.setSourceLines(&lines);
+  }
 
   FileSystem& fs;
   Options opt;
   Diag diag;
+  FileLines lines;  // the source lines the terminal form shows
   // Behind default names and numbers; they run on across the files of a run.
   song::Counters songCounters;
   instruments::Counters instrumentCounters;
@@ -50,6 +57,8 @@ struct FileContext {
   // The label names, shared by the stream record and the label checks.
   NameTable names;
   StreamRecord streams{names};
+  // The instrument blocks' names, for the commands that choose one by name.
+  InstrumentNames instrumentNames;
 };
 
 }  // namespace sonabrix::front

@@ -27,10 +27,8 @@
 
 namespace sonabrix::front {
 
-namespace {
-
 // The tables after the source, in their fixed order.
-void writeTables(FileContext& ctx) {
+void WriteTables(FileContext& ctx) {
   const instruments::Instruments& inst = ctx.inst;
   Emitter& out = ctx.out;
   instruments::DumpWaves(inst, out);
@@ -46,6 +44,8 @@ void writeTables(FileContext& ctx) {
   instruments::DumpWaveTab(inst, out);
   song::DumpTables(ctx.song, out, ctx.run.diag);
 }
+
+namespace {
 
 // Names of the pages written for the file.
 std::vector<std::string> pageNames(const Emitter& out) {
@@ -143,8 +143,11 @@ struct FileRun {
     for (std::size_t row = 0; row < kOutputs.size(); ++row)
       if (kOutputs[row].writer && ctx.opt.*kOutputs[row].wanted)
         files.push_back({beside(row), kOutputs[row].writer()});
+    // TRACK_IX lists the tracks in the order of the song.
+    std::vector<BarLength> bars;
+    for (const auto& track : ctx.song.MMLTracks) bars.push_back(track->bars);
     return preview::WritePreview(ctx.opt, ctx.out.prefix(), ctx.files, ctx.run.diag, image, source,
-                                 files);
+                                 files, bars);
   }
 
   // Puts the outputs in place together, all or none, and says what went
@@ -165,7 +168,8 @@ struct FileRun {
     for (const auto& kept : report.kept) {
       diag.print("Error: Output [%s] Could Not Be Put Back\n", names[kept.output].c_str());
       diag.cause(kept.error);
-      if (!kept.file.empty()) diag.note("Note: Its Old File Is Kept As [%s]\n", kept.file.c_str());
+      if (!kept.file.empty())
+        diag.noteAt(nullptr, "Note: Its Old File Is Kept As [%s]\n", kept.file.c_str());
     }
     for (const auto& withdrawn : report.withdrawn) {
       diag.print("Error Writing Output [%s]\n", names[withdrawn.output].c_str());
@@ -227,18 +231,25 @@ bool writePages(FileRun& f) {
     return false;
   }
   if (f.listing) f.listing->beginTables();
-  writeTables(ctx);
+  WriteTables(ctx);
   return true;
 }
 
-// The checks at the end of the file print their warnings; with --werror,
-// false when the file printed any error or warning (messagesBefore: how many
-// the run had printed before it).
-bool checkSong(FileRun& f, const observers::PlayChecks& plays, int messagesBefore) {
+// What the run had printed before the file: its messages are those after.
+struct Counts {
+  int errors = 0, warnings = 0;
+};
+
+// The checks at the end of the file print their messages; false when the
+// file printed an error (unless --permissive), or with --werror any error or
+// warning.
+bool checkSong(FileRun& f, const observers::PlayChecks& plays, Counts before) {
   Diag& diag = f.ctx.run.diag;
   f.labels.report(diag);
   plays.report(diag);
-  return !f.ctx.opt.werror || diag.errors() + diag.warnings() <= messagesBefore;
+  const int errors = diag.errors() - before.errors, warnings = diag.warnings() - before.warnings;
+  if (errors > 0 && !f.ctx.opt.permissive) return false;
+  return !f.ctx.opt.werror || errors + warnings == 0;
 }
 
 // Closes the pages and the listing and writes sngInit.c (not under -h);
@@ -251,8 +262,7 @@ bool finishOutputs(FileRun& f) {
          setup::Gen(ctx.files, {ctx.song, ctx.inst, ctx.out, ctx.opt.bankNumber, ctx.run.diag});
 }
 
-// messagesBefore: the errors and warnings the run had printed before this file.
-int compile(FileRun& f, int messagesBefore) {
+int compile(FileRun& f, Counts before) {
   FileContext& ctx = f.ctx;
   reader::Reader& r = ctx.reader;
   if (!r.open(f.source)) {
@@ -279,7 +289,7 @@ int compile(FileRun& f, int messagesBefore) {
   if (!f.watch()) return failed();
   if (!writePages(f)) return failed();
   const observers::PlayChecks plays(ctx.streams, ctx.song, ctx.inst);
-  if (!checkSong(f, plays, messagesBefore)) return failed();
+  if (!checkSong(f, plays, before)) return failed();
   if (ctx.opt.stats)
     f.sizes.report(ctx.run.diag, f.source, pageNames(ctx.out), ctx.opt.bankNumber, plays.lengths());
   return finishOutputs(f) ? 1 : 0;
@@ -287,7 +297,7 @@ int compile(FileRun& f, int messagesBefore) {
 
 // The file's run, from its context to its outputs put in place.
 int processFile(RunContext& run, OutputGuard& guard, const std::string& name) {
-  const int messagesBefore = run.diag.errors() + run.diag.warnings();
+  const Counts before{run.diag.errors(), run.diag.warnings()};
   // Everything of the file lives in its context and is released with it; so
   // are its outputs not put in place, which leaves the old files as they were.
   FileContext ctx(run);
@@ -297,7 +307,7 @@ int processFile(RunContext& run, OutputGuard& guard, const std::string& name) {
   if (WantsPlayer(run.opt)) ctx.out.addObserver(&image.emplace());
   bool compiled = false;
   try {
-    compiled = compile(f, messagesBefore) && (!image || f.writePreview(*image));
+    compiled = compile(f, before) && (!image || f.writePreview(*image));
   } catch (const FileFailed&) {
     ctx.out.abandon();
   } catch (const PageLimitAbort&) {

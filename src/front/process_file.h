@@ -13,4 +13,7 @@ namespace sonabrix::front {
 // Throws PageLimitAbort when the second page is full.
 int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name);
 
+// Writes the tables after the source, in their fixed order.
+void WriteTables(FileContext& ctx);
+
 }  // namespace sonabrix::front

@@ -16,8 +16,14 @@ namespace {
 bool trackSection(FileContext& ctx, bool (*process)(song::Builder&)) {
   song::Builder b{
       ctx.reader, ctx.msg, ctx.out, ctx.streams, ctx.song, ctx.run.songCounters, [&ctx] {
-        mml::LineCompiler{ctx.reader,     ctx.out, ctx.msg, ctx.streams, *ctx.song.CurrentTrack,
-                          ctx.song.macros}
+        mml::LineCompiler{ctx.reader,
+                          ctx.out,
+                          ctx.msg,
+                          ctx.streams,
+                          *ctx.song.CurrentTrack,
+                          ctx.song.macros,
+                          ctx.instrumentNames,
+                          ctx.opt.permissive}
             .ProcessMMLLine();
       }};
   return process(b);
@@ -25,7 +31,8 @@ bool trackSection(FileContext& ctx, bool (*process)(song::Builder&)) {
 
 // An instrument section (a block of records), given what it uses.
 bool instrumentSection(FileContext& ctx, bool (*process)(instruments::Builder&)) {
-  instruments::Builder b{ctx.reader, ctx.msg, ctx.streams, ctx.inst, ctx.run.instrumentCounters};
+  instruments::Builder b{
+      ctx.reader, ctx.msg, ctx.streams, ctx.inst, ctx.instrumentNames, ctx.run.instrumentCounters};
   return process(b);
 }
 

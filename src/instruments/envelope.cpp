@@ -15,11 +15,11 @@ bool skipBlanks(reader::Reader& r, int& c) {
 }
 
 void WarnWrittenAs(Messages& msg, int value, int written) {
-  msg.warning("Warning: Value %d Is Written As $%02X\n", value, written & 0xFF);
+  msg.error("Warning: Value %d Is Written As $%02X\n", value, written & 0xFF);
 }
 
 void WarnWrittenAsWord(Messages& msg, int value, int written) {
-  msg.warning("Warning: Value %d Is Written As $%04X\n", value, written & 0xFFFF);
+  msg.error("Warning: Value %d Is Written As $%04X\n", value, written & 0xFFFF);
 }
 
 void CheckWord(Messages& msg, int value) {
@@ -65,7 +65,7 @@ const Block* blockOf(int directive) {
 
 bool ProcessBlock(Builder& b, const KindInfo& kind, AddRecord add, DataLine data) {
   reader::Reader& r = b.reader;
-  if (kind.progressAlways || !b.msg.silent()) {
+  if (!b.msg.silent()) {
     b.msg.print("%s", kind.progress);
     r.dumpLine();
   }
@@ -97,8 +97,7 @@ bool ProcessEnvelope(Builder& b) {
   }
   const Block* block = blockOf(reader::isDirective(r));
   if (!block) {
-    b.msg.warningLine("Unrecognized Envelope Section:");
-    r.dumpLine();
+    b.msg.warningLine("Unrecognized Envelope Section:[%s]\n", r.line());
     return true;
   }
   // The section ends at the first line after a block that opens no other block.

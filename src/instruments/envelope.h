@@ -14,8 +14,7 @@ namespace sonabrix::instruments {
 struct KindInfo {
   const char* keyword;
   const char* progress;
-  bool progressAlways;  // printed also with -s
-  bool echoData;        // -v prints each data line again
+  bool echoData;  // -v prints each data line again
   const char* headerFailure;
   const char* dataFailure;
   const char* noRecord;
@@ -82,7 +81,7 @@ void ReadValueList(Builder& b, ValueList list, Store store) {
       int value = r.GetIntValue();
       if (list.count >= list.max) {
         if (!list.tooManyReported) {
-          b.msg.warning("%s", list.tooMany);
+          b.msg.error("%s", list.tooMany);
           list.tooManyReported = true;
         }
         r.ClearPushback();
@@ -99,7 +98,7 @@ void ReadValueList(Builder& b, ValueList list, Store store) {
       }
       continue;
     }
-    b.msg.warning("Illegal Character %c : Ignoring\n", c);
+    b.msg.error("Illegal Character %c : Ignoring\n", c);
     c = r.NextInputChar();
   }
 }

@@ -11,7 +11,6 @@ namespace {
 constexpr KindInfo kFreq{".ADSR",
                          "Processing ADSR Section: ",
                          true,
-                         true,
                          "Error Parsing Frequency Line\n",
                          "Error Processing Frequency Data\n",
                          "Error: No Frequency To Add Data To!\n",
@@ -31,7 +30,7 @@ bool nextNonBlank(reader::Reader& r, int& c) {
 bool readValue(Builder& b, int c, bool signAllowed, int& value) {
   bool starts = reader::isDigit(c) || (signAllowed && (c == '+' || c == '-'));
   if (!starts) {
-    b.msg.warning("Missing Frequency Release Value (%c)\n", c);
+    b.msg.error("Missing Frequency Release Value (%c)\n", c);
     b.reader.ReplaceInputChar(c);
     return false;
   }
@@ -51,6 +50,7 @@ void lowHigh(Emitter& out, int value) {
 void AddFreq(Builder& b, const std::optional<std::string>& name, int number) {
   Freq freq = NewRecord<Freq>(b, kFreq, name, number);
   b.msg.trace("Adding Frequency %d [%s]\n", freq.number, freq.name.c_str());
+  b.names.add(Choice::Envelope, name);
   b.inst.freqs.push_back(std::move(freq));
 }
 
@@ -129,7 +129,7 @@ bool ProcessFreqData(Builder& b) {
       case 'R': ProcessFreqRel(b, freq); break;
       case 'L': ProcessFreqLevel(b, freq); break;
       case 'D': ProcessFreqDecay(b, freq); break;
-      default: b.msg.warning("Unrecognized Frequency Character (%c)\n", c); break;
+      default: b.msg.error("Unrecognized Frequency Character (%c)\n", c); break;
     }
     c = r.NextInputChar();
   }

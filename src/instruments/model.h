@@ -57,6 +57,7 @@ struct Perc {
   int currentEntry = 0;
   std::array<std::array<int, 80>, 12> items{};
   std::array<int, 12> itemCounts{};
+  std::array<Location, 12> drumWhere{};  // the line of each drum defined
 };
 
 struct Instruments {

@@ -12,6 +12,7 @@ namespace {
 // What differs between the two families besides the kind's messages.
 struct Family {
   KindInfo kind;
+  Choice choice;
   std::vector<Modu> Instruments::*list;
   const char* addTrace;
   const char* tooMany;
@@ -24,12 +25,13 @@ struct Family {
 };
 
 constexpr Family kModu{
-    {".MOD", "Processing Modulation Section:", false, false, "Error Parsing Modulation Line\n",
+    {".MOD", "Processing Modulation Section:", false, "Error Parsing Modulation Line\n",
      "Error Processing Modulation Data\n", "Error: No Modulation To Add Data To!\n",
      "Modulation Line Says: [%s], %d\n", "Mod", &Counters::nextGeneratedModu, &Counters::maxModu},
+    Choice::ModEnvelope,
     &Instruments::modus,
     "Adding Modulation %d [%s]\n",
-    "Modulation: Too many values",
+    "Modulation: Too many values\n",
     "MODU_TAB",
     "\t\t\t\t\t;%d\n",
     ";----end MODU_TAB----\n\n",
@@ -38,12 +40,13 @@ constexpr Family kModu{
     ";----end MODU_IX----\n\n"};
 
 constexpr Family kPitch{
-    {".PITCH", "Processing Pitch Section:", true, false, "Error Parsing Pitch Line\n",
+    {".PITCH", "Processing Pitch Section:", false, "Error Parsing Pitch Line\n",
      "Error Processing Pitch Data\n", "Error: No Pitch To Add Data To!\n",
      "Pitch Line Says: [%s], %d\n", "Pitch", &Counters::nextGeneratedPitch, &Counters::maxPitch},
+    Choice::PitchEnvelope,
     &Instruments::pitches,
     "Adding Pitch %d [%s]\n",
-    "Pitch: Too many values",
+    "Pitch: Too many values\n",
     "PITCH_TAB",
     "\t\t\t\t; %d\n",
     ";----end PITCH_TAB----\n\n",
@@ -54,6 +57,7 @@ constexpr Family kPitch{
 void add(Builder& b, const Family& f, const std::optional<std::string>& name, int number) {
   Modu record = NewRecord<Modu>(b, f.kind, name, number);
   b.msg.trace(f.addTrace, record.number, record.name.c_str());
+  b.names.add(f.choice, name);
   (b.inst.*f.list).push_back(std::move(record));
 }
 
@@ -68,6 +72,7 @@ bool data(Builder& b, const Family& f) {
     // A signed byte; -128 and 128 would be the end byte $80.
     if (value < -127 || value > 127) WarnWrittenAs(b.msg, value, value);
     record.data[static_cast<std::size_t>(record.count)] = value;
+    b.names.holdsData(f.choice);
   });
   return true;
 }

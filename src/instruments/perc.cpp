@@ -11,7 +11,6 @@ namespace {
 
 constexpr KindInfo kPerc{".PERC",
                          "Processing Pecussion Section:",
-                         false,
                          true,
                          "Error Parsing Percussion Line\n",
                          "Error Processing Percussion Data\n",
@@ -32,7 +31,7 @@ void store(Builder& b, int code) {
   int entry = perc.currentEntry;
   int& count = perc.itemCounts[static_cast<std::size_t>(entry)];
   if (count >= kItemsMax) {
-    b.msg.warning("Drum Table Entry %d Full\n", entry);
+    b.msg.error("Drum Table Entry %d Full\n", entry);
     return;
   }
   perc.items[static_cast<std::size_t>(entry)][static_cast<std::size_t>(count)] = code;
@@ -62,7 +61,7 @@ void numericItem(Builder& b, Numeric kind) {
   switch (kind) {
     case Numeric::Tone:
       if (value > 4095) {
-        b.msg.warning("Drum Tone Out Of Range: %d. Truncating to 12 bits\n", value);
+        b.msg.error("Drum Tone Out Of Range: %d. Truncating to 12 bits\n", value);
         value %= 4096;
       }
       code = 0xB000 + value;
@@ -94,7 +93,7 @@ void panItem(Builder& b) {
   r.ReplaceInputChar(c);
   int left = r.GetIntValue();
   if (left < 0 || left > 15) {
-    b.msg.warning("Pan Left out of range. Forcing to 15\n");
+    b.msg.error("Pan Left out of range. Forcing to 15\n");
     left = 15;
   }
   c = r.NextInputChar();
@@ -114,7 +113,7 @@ void panItem(Builder& b) {
   r.ReplaceInputChar(c);
   int right = r.GetIntValue();
   if (right < 0 || right > 15) {
-    b.msg.warning("Pan Right out of range. Forcing to 15\n");
+    b.msg.error("Pan Right out of range. Forcing to 15\n");
     right = 15;
   }
   b.msg.trace("Drum Pan: %d, %d\n", left, right);
@@ -145,7 +144,7 @@ int getDrumNote(Builder& b) {
   c = r.NextInputChar();
   if (c == ':') return entry;
   if (c == 0 || c == -1) {
-    b.msg.warning("Error :Missing ':'\n");
+    b.msg.error("Error :Missing ':'\n");
     return entry;
   }
   if (c == '+' || c == '#') {
@@ -153,13 +152,13 @@ int getDrumNote(Builder& b) {
   } else if (c == '-') {
     entry = (entry + kEntries - 1) % kEntries;
   } else {
-    b.msg.warning("Error :Missing ':'\n");
+    b.msg.error("Error :Missing ':'\n");
     return entry;
   }
   // After the accidental only ':' or the line's end close the note quietly.
   c = r.NextInputChar();
   if (c != ':' && c != 0) {
-    b.msg.warning("Error :Missing ':'\n");
+    b.msg.error("Error :Missing ':'\n");
     r.ReplaceInputChar(c);
   }
   return entry;
@@ -191,6 +190,7 @@ bool ProcessPercData(Builder& b) {
     b.msg.errorLine("Error: Drum Note already in use!\n");
     return false;
   }
+  perc.drumWhere[static_cast<std::size_t>(entry)] = reader::HeaderLocation(r);
   c = r.NextInputChar();
   while (c != 0 && c != -1) {
     if (!skipBlanks(r, c)) return true;
@@ -201,7 +201,7 @@ bool ProcessPercData(Builder& b) {
       case 'P': panItem(b); break;
       case 'T': numericItem(b, Numeric::Tone); break;
       case 'W': numericItem(b, Numeric::Wave); break;
-      default: b.msg.warning("Unrecognized Percussion Character (%c)\n", c); break;
+      default: b.msg.error("Unrecognized Percussion Character (%c)\n", c); break;
     }
     c = r.NextInputChar();
   }

@@ -11,7 +11,6 @@ namespace {
 constexpr KindInfo kWave{".WAVE",
                          "Processing Wave Section:",
                          false,
-                         false,
                          "Error Parsing Wave Line\n",
                          "Error Processing Wave Data\n",
                          "Error: No Wave To Add Data To!\n",
@@ -23,6 +22,7 @@ constexpr KindInfo kWave{".WAVE",
 void AddWave(Builder& b, const std::optional<std::string>& name, int number) {
   Wave wave = NewRecord<Wave>(b, kWave, name, number);
   b.msg.trace("Adding Wave %d [%s]\n", wave.number, wave.name.c_str());
+  b.names.add(Choice::Waveform, name);
   b.inst.waves.push_back(std::move(wave));
 }
 
@@ -32,12 +32,14 @@ bool ProcessWaveData(Builder& b) {
     return false;
   }
   Wave& wave = b.inst.waves.back();
-  ReadValueList(b, {32, wave.count, wave.tooManyReported, "Wave: Too many values"}, [&](int value) {
-    int stored = value & 31;  // the value modulo 32
-    if (stored != value)
-      b.msg.warning("Wave Data Out Of Range (%d): Truncating to %d\n", value, stored);
-    wave.data[static_cast<std::size_t>(wave.count)] = stored;
-  });
+  ReadValueList(b, {32, wave.count, wave.tooManyReported, "Wave: Too many values\n"},
+                [&](int value) {
+                  int stored = value & 31;  // the value modulo 32
+                  if (stored != value)
+                    b.msg.error("Wave Data Out Of Range (%d): Truncating to %d\n", value, stored);
+                  wave.data[static_cast<std::size_t>(wave.count)] = stored;
+                  b.names.holdsData(Choice::Waveform);
+                });
   return true;
 }
 

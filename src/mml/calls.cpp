@@ -3,6 +3,7 @@
 #include <string>
 
 #include "core/bytecode.h"
+#include "core/near_names.h"
 #include "song/macro.h"
 
 namespace sonabrix::mml {
@@ -37,6 +38,14 @@ void AddCallToChannel(LineCompiler& lc) {
   }
   if (!lc.macros.find(name)) {
     lc.msg.error("Can't Locate Macro [%s]\n", name.c_str());
+    if (const auto later = lc.reader.definedLater(reader::Defines::Macro, name)) {
+      lc.msg.note("Note: Macro [%s] Is Defined Later, At Line %lld\n", name.c_str(),
+                  static_cast<long long>(*later));
+      return;
+    }
+    NearestName nearest(name);
+    for (const song::Macro& macro : lc.macros.all()) nearest.offer(macro.name);
+    if (nearest.best()) lc.msg.note("Note: Did You Mean [%s]?\n", nearest.best()->c_str());
     return;
   }
   lc.record(Step::Call, 0, 0, name);

@@ -45,13 +45,13 @@ void AddNoteToChannel(LineCompiler& lc, int note, int ticks) {
   if (base != 0) {
     int units = ticks / base;
     if (ticks != 0 && (ticks % base != 0 || units < 1 || units > 16))
-      lc.msg.warning("Warning: Length %d Ticks Does Not Fit Time Base %d\n", ticks, base);
+      lc.msg.error("Warning: Length %d Ticks Does Not Fit Time Base %d\n", ticks, base);
     // The note plays as long as its byte says.
     lc.record(Step::Note, note >> 4, (((units - 1) & 0x0F) + 1) * base);
     lc.out.OutputByteCode(note + ((units - 1) & 0x0F));
     return;
   }
-  if (ticks > 255) lc.msg.warning("Warning: Length %d Ticks Does Not Fit In A Byte\n", ticks);
+  if (ticks > 255) lc.msg.error("Warning: Length %d Ticks Does Not Fit In A Byte\n", ticks);
   lc.record(Step::Note, note >> 4, ticks & 0xFF);
   lc.out.OutputByteCode(note);
   lc.out.OutputByteCode(ticks);

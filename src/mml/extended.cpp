@@ -3,6 +3,7 @@
 #include <array>
 
 #include "core/bytecode.h"
+#include "core/near_names.h"
 #include "mml/encoders.h"
 
 namespace sonabrix::mml {
@@ -51,12 +52,10 @@ void recordChoice(LineCompiler& lc, int byte, int value) {
   }
 }
 
-void run(LineCompiler& lc, const Command& cmd, int selector) {
-  reader::Reader& r = lc.reader;
-  if (cmd.select != Select::Letter) r.ReplaceInputChar(selector);
-  int value = r.GetIntValue();
+// Writes the command with its value (read, or the number of a block named).
+void apply(LineCompiler& lc, const Command& cmd, int value) {
   if (value < cmd.low || value > cmd.high) {
-    lc.msg.warning("%s\n", cmd.bad);
+    lc.msg.error("%s\n", cmd.bad);
     value = cmd.forced;
   }
   switch (cmd.write) {
@@ -76,13 +75,87 @@ void run(LineCompiler& lc, const Command& cmd, int selector) {
   }
 }
 
+void run(LineCompiler& lc, const Command& cmd, int selector) {
+  reader::Reader& r = lc.reader;
+  if (cmd.select != Select::Letter) r.ReplaceInputChar(selector);
+  apply(lc, cmd, r.GetIntValue());
+}
+
+// ---- instruments chosen by name ----
+
+bool startsName(int c) { return reader::isNameChar(c) && !reader::isDigit(c); }
+
+// The name that begins at character `from` of the line (the one after the
+// last handed out is InputBufferPosition), without reading it.
+std::string_view nameAt(const reader::Reader& r, int from) {
+  int end = from;
+  while (end < r.InputBufferNRead && reader::isNameChar(r.at(end))) ++end;
+  return {r.line() + from, static_cast<std::size_t>(end - from)};
+}
+
+struct Kind {
+  Choice choice;
+  reader::Defines defines;
+  const char* word;  // as messages say it
+};
+constexpr Kind kWaveNames{Choice::Waveform, reader::Defines::Wave, "Waveform"};
+constexpr Kind kEnvelopeNames{Choice::Envelope, reader::Defines::Adsr, "Envelope"};
+constexpr Kind kModNames{Choice::ModEnvelope, reader::Defines::Mod, "Modulation Envelope"};
+constexpr Kind kPitchNames{Choice::PitchEnvelope, reader::Defines::Pitch, "Pitch Envelope"};
+
+// Reads the name, which begins at character `from`: the command's text ends with it.
+std::string take(LineCompiler& lc, int from, std::size_t length) {
+  reader::Reader& r = lc.reader;
+  r.InputBufferPosition = from + static_cast<int>(length);
+  return {r.line() + from, length};
+}
+
+// A name no block of the kind has: an error, and the close name of a block read so far.
+void unknownName(LineCompiler& lc, const Kind& kind, const std::string& name) {
+  lc.msg.error("Error: Unknown %s [%s]\n", kind.word, name.c_str());
+  NearestName nearest(name);
+  for (const InstrumentNames::Block& block : lc.instruments.blocks(kind.choice))
+    nearest.offer(block.name);
+  if (nearest.best()) lc.msg.note("Note: Did You Mean [%s]?\n", nearest.best()->c_str());
+}
+
+// The command chooses the block of the kind whose name begins at `from`:
+// true when a block read so far has that name (the command is written with
+// its number), or one defined further on in the file (an error: blocks are
+// named after they are read); false when none has it.
+bool chooseByName(LineCompiler& lc, const Kind& kind, const Command& cmd, int from) {
+  const std::string_view ahead = nameAt(lc.reader, from);
+  if (ahead.empty()) return false;
+  if (const InstrumentNames::Block* block = lc.instruments.find(kind.choice, ahead)) {
+    const std::string name = take(lc, from, ahead.size());
+    if (!block->placed) {
+      lc.msg.error("Error: %s [%s] Holds No Data\n", kind.word, name.c_str());
+      return true;
+    }
+    lc.msg.trace("By Name [%s]\n", name.c_str());
+    apply(lc, cmd, block->number);
+    return true;
+  }
+  const auto later = lc.reader.definedLater(kind.defines, ahead);
+  if (!later) return false;
+  const std::string name = take(lc, from, ahead.size());
+  lc.msg.error("Error: Unknown %s [%s]\n", kind.word, name.c_str());
+  lc.msg.note("Note: %s [%s] Is Defined Later, At Line %lld\n", kind.word, name.c_str(),
+              static_cast<long long>(*later));
+  return true;
+}
+
 // Reads a selector and runs the command it names; unknown selectors are
 // reported with the family's line. Only a space ends a family quietly.
+// named: a name the selector begins (or follows), read first, unless
+// --permissive.
 template <std::size_t N>
 void family(LineCompiler& lc, const std::array<Command, N>& commands, const char* unknown,
-            bool (*sub)(LineCompiler&, int) = nullptr) {
+            bool (*sub)(LineCompiler&, int) = nullptr,
+            bool (*named)(LineCompiler&, int) = nullptr) {
   int selector = lc.reader.NextInputChar();
   if (selector == 0 || selector == -1 || selector == ' ') return;
+  if (named && !lc.permissive && named(lc, selector)) return;
   for (const Command& cmd : commands) {
     if (selects(cmd, selector)) {
       run(lc, cmd, selector);
@@ -90,7 +163,7 @@ void family(LineCompiler& lc, const std::array<Command, N>& commands, const char
     }
   }
   if (sub && sub(lc, selector)) return;
-  lc.msg.warning(unknown, lc.channelNo(), lc.channelName(), selector);
+  lc.msg.error(unknown, lc.channelNo(), lc.channelName(), selector);
 }
 
 constexpr std::array<Command, 5> kValueChange{{
@@ -154,6 +227,45 @@ constexpr std::array<Command, 4> kFades{{
      "Set Fade Volume To %d\n"},
 }};
 
+// ---- the names after @, ^ME and ^PE ----
+
+// The character just handed out, as a place in the line; -1 when it came back
+// from the pushback (then no name is read there).
+int justRead(const reader::Reader& r, int c) {
+  const int at = r.InputBufferPosition - 1;
+  return r.Pushback == -1 && at >= 0 && r.at(at) == c ? at : -1;
+}
+
+// After @: a waveform's name, or after @E a volume envelope's. @D, @E, @M and
+// @V followed by a letter read a value of 0 (and the letters as music) unless
+// a block has the name; after any other letter a name is always meant.
+bool valueChangeByName(LineCompiler& lc, int selector) {
+  const int at = justRead(lc.reader, selector);
+  if (at < 0 || !startsName(selector)) return false;
+  const int letter = reader::toUpper(selector);
+  const bool command = letter == 'D' || letter == 'E' || letter == 'M' || letter == 'V';
+  // @E5 is envelope 5 even beside a waveform named E5: a command with its number comes first.
+  if (command && !startsName(lc.reader.at(at + 1))) return false;
+  if (chooseByName(lc, kWaveNames, kValueChange[0], at)) return true;
+  if (letter == 'E' && chooseByName(lc, kEnvelopeNames, kValueChange[2], at + 1)) return true;
+  if (command) return false;
+  unknownName(lc, kWaveNames, take(lc, at, nameAt(lc.reader, at).size()));
+  return true;
+}
+
+// After ^M or ^P: E and a block's name; else the letters as before.
+bool envelopeByName(LineCompiler& lc, int selector, const Kind& kind, const Command& cmd) {
+  const int at = justRead(lc.reader, selector);
+  if (at < 0 || reader::toUpper(selector) != 'E' || !startsName(lc.reader.at(at + 1))) return false;
+  return chooseByName(lc, kind, cmd, at + 1);
+}
+bool modulationByName(LineCompiler& lc, int selector) {
+  return envelopeByName(lc, selector, kModNames, kModulation[2]);
+}
+bool pitchByName(LineCompiler& lc, int selector) {
+  return envelopeByName(lc, selector, kPitchNames, kPitch[1]);
+}
+
 // The sub-families of ^ after their letter; false for another letter.
 bool subFamily(LineCompiler& lc, int selector) {
   switch (reader::toUpper(selector)) {
@@ -169,7 +281,7 @@ bool subFamily(LineCompiler& lc, int selector) {
 }  // namespace
 
 void ProcessValueChange(LineCompiler& lc) {
-  family(lc, kValueChange, "PVC: Channel %d [%s]: Ignoring %c\n");
+  family(lc, kValueChange, "PVC: Channel %d [%s]: Ignoring %c\n", nullptr, valueChangeByName);
 }
 
 void ProcessExtensions(LineCompiler& lc) {
@@ -177,11 +289,11 @@ void ProcessExtensions(LineCompiler& lc) {
 }
 
 void ProcessFrequency(LineCompiler& lc) {
-  family(lc, kModulation, "PX-Freq: Channel %d [%s]: Ignoring %c\n");
+  family(lc, kModulation, "PX-Freq: Channel %d [%s]: Ignoring %c\n", nullptr, modulationByName);
 }
 
 void ProcessPitch(LineCompiler& lc) {
-  family(lc, kPitch, "PX-Pitch: Channel %d [%s]: Ignoring %c\n");
+  family(lc, kPitch, "PX-Pitch: Channel %d [%s]: Ignoring %c\n", nullptr, pitchByName);
 }
 
 void ProcessSweep(LineCompiler& lc) {

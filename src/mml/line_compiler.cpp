@@ -1,5 +1,8 @@
 #include "mml/line_compiler.h"
 
+#include <algorithm>
+#include <string>
+
 #include "core/bytecode.h"
 #include "mml/calls.h"
 #include "mml/encoders.h"
@@ -63,7 +66,7 @@ void compilePanning(LineCompiler& lc) {
   reader::Reader& r = lc.reader;
   int left = r.GetIntValue();
   if (left < 0 || left > 15) {
-    lc.msg.warning("Pan Left out of range. Forcing to 15\n");
+    lc.msg.error("Pan Left out of range. Forcing to 15\n");
     left = 15;
   }
   int c = r.NextInputChar();
@@ -73,7 +76,7 @@ void compilePanning(LineCompiler& lc) {
   }
   int right = r.GetIntValue();
   if (right < 0 || right > 15) {
-    lc.msg.warning("Pan Right out of range. Forcing to 15\n");
+    lc.msg.error("Pan Right out of range. Forcing to 15\n");
     right = 15;
   }
   lc.msg.trace("Pan: %d, %d\n", left, right);
@@ -83,7 +86,7 @@ void compilePanning(LineCompiler& lc) {
 void compileRatio(LineCompiler& lc) {
   int q = lc.reader.GetIntValue();
   if (q < 1 || q > 8) {
-    lc.msg.warning("On/Off ratio (Q): Invalid Value. Forcing to 8\n");
+    lc.msg.error("On/Off ratio (Q): Invalid Value. Forcing to 8\n");
     q = 8;
   }
   lc.msg.trace("On/Off Ratio %d/8\n", q);
@@ -119,13 +122,74 @@ void compileVolume(LineCompiler& lc) {
 void compileRepeat(LineCompiler& lc) {
   int n = lc.reader.GetIntValue();
   if (n < 0 || n > 255) {
-    lc.msg.warning("Invalid repeat count: forcing to 2\n");
+    lc.msg.error("Invalid repeat count: forcing to 2\n");
     n = 2;
   }
   lc.msg.trace("Repeat: %d times\n", n);
   lc.record(Step::RepeatStart, n);
   lc.out.OutputByteCode(bytecode::kRepeatStart);
   lc.out.OutputByteCode(n);
+}
+
+// A length written N/D after a bar line, from its first digit (handed out):
+// N/D of a whole note in ticks, or 0 (after the message) when it is no whole
+// number of ticks from 1 to 16 whole notes.
+int barTicks(LineCompiler& lc, int digit) {
+  reader::Reader& r = lc.reader;
+  const int from = r.InputBufferPosition - 1;
+  const long long n = r.GetNumber(digit);
+  long long d = 0;
+  int c = r.NextInputChar();
+  if (c == '/') {
+    c = r.NextInputChar();
+    if (reader::isDigit(c))
+      d = r.GetNumber(c);
+    else
+      r.ReplaceInputChar(c);
+  } else {
+    r.ReplaceInputChar(c);
+  }
+  const long long whole = BarLength::kWholeNote;
+  if (n >= 1 && d >= 1 && whole * n % d == 0 && whole * n / d <= 16 * whole)
+    return static_cast<int>(whole * n / d);
+  int to = r.InputBufferPosition;
+  if (r.Pushback != -1) --to;
+  const std::string text(r.line() + from, static_cast<std::size_t>(std::max(to - from, 0)));
+  lc.msg.error("Error: Bad Bar Length [%s]\n", text.c_str());
+  return 0;
+}
+
+// A bar line writes no byte. |N/D sets the bar length from here on, |N/D,P/Q
+// also the length of the bar that begins here (a pickup); the first setting
+// of a track gives its bars.
+void compileBar(LineCompiler& lc) {
+  reader::Reader& r = lc.reader;
+  int c = r.NextInputChar();
+  if (!reader::isDigit(c)) {
+    r.ReplaceInputChar(c);
+    lc.msg.trace("Bar Line\n");
+    return;
+  }
+  const int ticks = barTicks(lc, c);
+  int first = ticks;
+  c = r.NextInputChar();
+  if (c == ',') {
+    c = r.NextInputChar();
+    if (reader::isDigit(c)) {
+      first = barTicks(lc, c);
+    } else {
+      r.ReplaceInputChar(c);
+      lc.msg.error("Error: Bad Bar Length [%s]\n", ",");
+      first = 0;
+    }
+  } else {
+    r.ReplaceInputChar(c);
+  }
+  if (ticks == 0 || first == 0) return;
+  lc.msg.trace("Bar Length %d Ticks, First Bar %d\n", ticks, first);
+  if (lc.track.barsSet) return;
+  lc.track.bars = {ticks, first};
+  lc.track.barsSet = true;
 }
 
 // A command without operand: its trace, then its byte.
@@ -248,8 +312,14 @@ void LineCompiler::ProcessMMLLine() {
         break;
       case '@': ProcessValueChange(lc); break;
       case '^': ProcessExtensions(lc); break;
+      case '|':
+        if (!permissive) {
+          compileBar(lc);
+          break;
+        }
+        [[fallthrough]];  // read as before bars were: an ignored character
       default:
-        msg.warning("Channel %d [%s]: Ignoring %c (%d)\n", channelNo(), channelName(), c, c);
+        msg.error("Channel %d [%s]: Ignoring %c (%d)\n", channelNo(), channelName(), c, c);
         break;
     }
     c = r.NextInputChar();

@@ -6,6 +6,7 @@
 
 #include "core/diag.h"
 #include "core/emitter.h"
+#include "core/instrument_names.h"
 #include "core/streams.h"
 #include "reader/lines.h"
 #include "song/model.h"
@@ -14,8 +15,9 @@ namespace sonabrix::mml {
 
 // What a data line is compiled with: the reader it is read from, the page
 // its bytes go to, its messages, the stream record that notes what the
-// stream does, the track whose current channel it compiles into, and the
-// macros a call may name.
+// stream does, the track whose current channel it compiles into, the macros
+// a call may name, the instrument blocks a command may name, and whether the
+// line is read as before names and bars were read (--permissive).
 struct LineCompiler {
   reader::Reader& reader;
   Emitter& out;
@@ -23,6 +25,8 @@ struct LineCompiler {
   StreamRecord& streams;
   song::Track& track;
   const song::Macros& macros;
+  const InstrumentNames& instruments;
+  const bool permissive;
   // -v, asked once for the line: the compiler looks at it for every character.
   const bool verbose = msg.verbose();
 

@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "core/near_names.h"
+
 namespace sonabrix::observers {
 
 namespace {
@@ -17,6 +19,8 @@ constexpr auto kNameChars = [] {
   return t;
 }();
 unsigned char NameChar(char c) { return kNameChars[static_cast<unsigned char>(c)]; }
+// Names compared for the notes of one file, at most.
+constexpr long kMostComparisons = 1L << 22;
 }  // namespace
 
 bool IsAssemblerName(std::string_view name) {
@@ -124,17 +128,29 @@ void LabelChecks::report(Diag& diag) const {
   };
   for (const Finding& f : duplicates_) {
     const Message m = message(f.name, f.at);
-    diag.warningAt(m.where(), "Warning: Label [%s] Defined More Than Once\n", m.name.c_str());
+    diag.errorAt(m.where(), "Warning: Label [%s] Defined More Than Once\n", m.name.c_str());
   }
+  // The labels a note may suggest; a song of many labels and many jumps to
+  // nowhere stops suggesting after a fixed number of comparisons.
+  std::vector<std::uint32_t> defined;
+  long comparisons = 0;
   for (const Finding& f : references_) {
     if (labels_[f.name].definitions > 0) continue;
     const Message m = message(f.name, f.at);
-    diag.warningAt(m.where(), "Warning: Reference To Undefined Label [%s]\n", m.name.c_str());
+    diag.errorAt(m.where(), "Warning: Reference To Undefined Label [%s]\n", m.name.c_str());
+    if (defined.empty())
+      for (std::uint32_t n = 0; n < labels_.size(); ++n)
+        if (labels_[n].definitions > 0) defined.push_back(n);
+    if (comparisons > kMostComparisons) continue;
+    comparisons += static_cast<long>(defined.size());
+    NearestName nearest(names_.name(f.name));
+    for (std::uint32_t n : defined) nearest.offer(names_.name(n));
+    if (nearest.best())
+      diag.noteAt(m.where(), "Note: Did You Mean [%s]?\n", (prefix_ + *nearest.best()).c_str());
   }
   for (std::uint32_t name : invalid_) {
     const Message m = message(name, first(labels_[name]));
-    diag.warningAt(m.where(), "Warning: Label [%s] Is Not A Valid Assembler Name\n",
-                   m.name.c_str());
+    diag.errorAt(m.where(), "Warning: Label [%s] Is Not A Valid Assembler Name\n", m.name.c_str());
   }
 }
 

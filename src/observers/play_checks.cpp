@@ -42,8 +42,9 @@ class Findings {
  public:
   Findings(const StreamRecord& record, std::vector<PlayChecks::Finding>& out)
       : record_(record), out_(out) {}
-  void add(const StreamEvent& e, const std::string& text) {
-    if (seen_.insert({e.order, text}).second) out_.push_back({e.order, record_.where(e), text});
+  void add(const StreamEvent& e, const std::string& text, Level level = Level::Error) {
+    if (seen_.insert({e.order, text}).second)
+      out_.push_back({e.order, record_.where(e), text, level});
   }
 
  private:
@@ -56,7 +57,8 @@ class Findings {
 // repeat stack, as the driver keeps them.
 class Walker {
  public:
-  Walker(const StreamRecord& record, const instruments::Perc* drums, Findings& findings);
+  Walker(const StreamRecord& record, const instruments::Perc* drums, Findings& findings,
+         std::vector<PlayChecks::NoteVoice>& voices);
 
   int channelStream(int track, int channel) const {
     auto it = channel_.find({track, channel});
@@ -87,6 +89,7 @@ class Walker {
 
   void move(Voice& v, int step, const StreamEvent& e);
   void note(const Voice& v, const StreamEvent& e);
+  void heard(const Voice& v, const StreamEvent& e);
   std::optional<Target> jumpTarget(const StreamEvent& e) const;
   // Marks a place passed: the first pass of the walk keeps its ticks.
   void pass(int visit, long long ticks, const Voice& v);
@@ -95,6 +98,7 @@ class Walker {
   const std::vector<Stream>& streams_;
   const instruments::Perc* drums_;
   Findings& findings_;
+  std::vector<PlayChecks::NoteVoice>& voices_;
   std::vector<bool> entered_;
   std::map<std::pair<int, int>, int> channel_;  // (track, channel): its stream
   // Names by their number in the record's names.
@@ -108,11 +112,13 @@ class Walker {
   long steps_ = 0;
 };
 
-Walker::Walker(const StreamRecord& record, const instruments::Perc* drums, Findings& findings)
+Walker::Walker(const StreamRecord& record, const instruments::Perc* drums, Findings& findings,
+               std::vector<PlayChecks::NoteVoice>& voices)
     : record_(record),
       streams_(record.streams()),
       drums_(drums),
       findings_(findings),
+      voices_(voices),
       entered_(streams_.size()) {
   const NameTable& names = record.names();
   std::vector<bool> jumped(names.size());  // by name number
@@ -157,7 +163,18 @@ void Walker::note(const Voice& v, const StreamEvent& e) {
   if (v.mode != 2 || e.value < 1 || e.value > 12 || !drums_) return;
   // Note codes count from C, drum entries from A.
   if (drums_->itemCounts[static_cast<std::size_t>((e.value + 2) % 12)] == 0)
-    findings_.add(e, std::string("Warning: Drum ") + kDrumNames[e.value - 1] + " Is Not Defined\n");
+    findings_.add(e, std::string("Warning: Drum ") + kDrumNames[e.value - 1] + " Is Not Defined\n",
+                  Level::Warning);
+}
+
+void Walker::heard(const Voice& v, const StreamEvent& e) {
+  const auto order = static_cast<std::size_t>(e.order);
+  if (order >= voices_.size()) voices_.resize(order + 1);
+  PlayChecks::NoteVoice& first = voices_[order];
+  if (first.played) return;
+  first.played = true;
+  if (inRange(v.octave)) first.octave = static_cast<short>(v.octave);
+  first.mode = static_cast<short>(v.mode);
 }
 
 std::optional<Walker::Target> Walker::jumpTarget(const StreamEvent& e) const {
@@ -212,6 +229,7 @@ ChannelLength Walker::walk(int start) {
       case Step::Note:
         if (counting) ticks += e.ticks;
         if (v.mode == 2) note(v, e);  // only drum mode looks at the note
+        heard(v, e);
         break;
       case Step::Octave: v.octave = e.value; break;
       case Step::OctaveUp: move(v, 1, e); break;
@@ -315,7 +333,7 @@ PlayChecks::PlayChecks(const StreamRecord& record, const song::Song& song,
   checkRepeats(record);
   Findings findings(record, findings_);
   const instruments::Perc* drums = inst.DrumTable ? &*inst.DrumTable : nullptr;
-  Walker walker(record, drums, findings);
+  Walker walker(record, drums, findings, noteVoices_);
   const auto& tracks = song.MMLTracks;
   for (std::size_t t = 0; t < tracks.size(); ++t) {
     TrackLengths lengths{tracks[t]->name, {}};
@@ -390,7 +408,7 @@ void PlayChecks::checkRepeats(const StreamRecord& record) {
 }
 
 void PlayChecks::report(Diag& diag) const {
-  for (const Finding& f : findings_) diag.warningAt(&f.at, "%s", f.text.c_str());
+  for (const Finding& f : findings_) diag.message(f.level, &f.at, "%s", f.text.c_str());
 }
 
 }  // namespace sonabrix::observers

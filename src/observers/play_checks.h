@@ -46,10 +46,21 @@ class PlayChecks {
   void report(Diag& diag) const;
   const std::vector<TrackLengths>& lengths() const { return lengths_; }
 
+  // How a note was first played: its octave (0 when the walk does not know
+  // it) and the channel's mode (-1 unknown). By the note's event order
+  // (StreamEvent::order); a note no walk reached is not played.
+  struct NoteVoice {
+    bool played = false;
+    short octave = 0;
+    short mode = -1;
+  };
+  const std::vector<NoteVoice>& noteVoices() const { return noteVoices_; }
+
   struct Finding {
     int order;
     Location at;
     std::string text;
+    Level level = Level::Error;  // the song cannot play as written; a warning when it can
   };
 
  private:
@@ -59,6 +70,7 @@ class PlayChecks {
   const std::vector<Stream>& streams_;
   std::vector<Finding> findings_;
   std::vector<TrackLengths> lengths_;
+  std::vector<NoteVoice> noteVoices_;
 };
 
 }  // namespace sonabrix::observers

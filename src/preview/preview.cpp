@@ -123,7 +123,8 @@ class Wav final : public TrackWriter {
 class RollFile final : public TrackWriter {
  public:
   NoteListener* notes(const TrackRun& run) override {
-    return &roll_.emplace(RollChannels(run.image, run.track, run.prefix, run.opt.channels));
+    return &roll_.emplace(RollChannels(run.image, run.track, run.prefix, run.opt.channels),
+                          run.bars);
   }
   bool write(const TrackRun& run, OutputFile& file) override {
     std::string title =
@@ -157,7 +158,7 @@ std::unique_ptr<TrackWriter> VgmWriter() { return std::make_unique<Vgm>(); }
 
 int WritePreview(const Options& opt, std::string_view prefix, FileSystem& outputs, Diag& diag,
                  const ImageBuilder& builder, std::string_view source,
-                 std::vector<PreviewFile>& files) {
+                 std::vector<PreviewFile>& files, const std::vector<BarLength>& bars) {
   const Image image = builder.build();
   auto track = FindTrack(image, prefix, opt.track);
   if (!track) {
@@ -177,7 +178,9 @@ int WritePreview(const Options& opt, std::string_view prefix, FileSystem& output
       std::clamp(opt.seconds, 0.0, static_cast<double>(kMaxWavFrames) / kSampleRate);
   const auto maxFrames = static_cast<std::int64_t>(std::llround(seconds * kSampleRate));
   TrackRun run{opt, image, *track, prefix, source, LabelName(image, track->address, prefix),
-               {},  {}};
+               {},  {},    {}};
+  if (opt.track >= 0 && static_cast<std::size_t>(opt.track) < bars.size())
+    run.bars = bars[static_cast<std::size_t>(opt.track)];
   WriteLog log;
   Listeners listeners;
   for (PreviewFile& f : files) {

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "core/bars.h"
 #include "core/diag.h"
 #include "core/files.h"
 #include "core/options.h"
@@ -69,6 +70,7 @@ struct TrackRun {
   std::string_view prefix;  // of the labels
   std::string_view source;  // the source file's name
   std::string trackName;    // the label of the track's entry, without the prefix
+  BarLength bars;           // the track's, as its source sets them
   Playback playback;
   std::vector<TimedWrite> writes;  // the chip's register writes, when a writer asked for them
 };
@@ -99,9 +101,10 @@ struct PreviewFile {
 
 // Plays the track that opt.track chooses once and writes the files through
 // outputs (the file's), in their order; prefix: the labels' prefix; source:
-// the source file's name. 1 when they are written.
+// the source file's name; bars: each track's bars, by its place in TRACK_IX
+// (4/4 for a track past them). 1 when they are written.
 int WritePreview(const Options& opt, std::string_view prefix, FileSystem& outputs, Diag& diag,
                  const ImageBuilder& builder, std::string_view source,
-                 std::vector<PreviewFile>& files);
+                 std::vector<PreviewFile>& files, const std::vector<BarLength>& bars = {});
 
 }  // namespace sonabrix::preview

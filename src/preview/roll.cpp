@@ -26,9 +26,9 @@ constexpr int kScaleBand = 36;  // seconds, bar numbers, tempo
 constexpr int kLane = 8;        // a channel's course, or a drum or noise lane
 constexpr int kRow = 6;         // a semitone
 constexpr int kSemitones = 84;  // C1 to B7
+constexpr int kDrumMark = 3;    // a drum hit, in pixels
 constexpr int kLanesGap = 4;    // between the pitch rows and the drum and noise lanes
 constexpr int kGap = 24;        // below each row of the picture
-constexpr int kBeatsPerBar = 192 / kTicksPerQuarter;
 constexpr int kNoiseKeys =
     1000;  // a lane's key: a drum 0..11, or this plus a noise note's semitone
 
@@ -170,12 +170,19 @@ std::vector<RollChannel> RollChannels(const Image& image, const TrackEntry& trac
   return out;
 }
 
-Roll::Roll(std::vector<RollChannel> channels) : channels_(std::move(channels)) {}
+Roll::Roll(std::vector<RollChannel> channels, BarLength bars)
+    : channels_(std::move(channels)), barLength_(bars) {}
 
 void Roll::note(const PlayedNote& note) { notes_.push_back(note); }
 
 void Roll::tick(std::int64_t count, std::int64_t at, int tempo) {
-  if (count % kTicksPerQuarter == 0) beats_.push_back(at);
+  if (count == nextBar_) {
+    barStart_ = count;
+    nextBar_ = count + std::max(1, bars_.empty() ? barLength_.first : barLength_.ticks);
+    bars_.push_back(at);
+  } else if ((count - barStart_) % kTicksPerQuarter == 0) {
+    beats_.push_back(at);
+  }
   if (tempos_.empty() || tempos_.back().second != tempo) tempos_.emplace_back(at, tempo);
 }
 
@@ -216,7 +223,12 @@ class RollPicture {
   int pitchTop(const System& s) const {
     return s.top + kScaleBand + static_cast<int>(roll_.channels_.size()) * kLane + 4;
   }
-  int lanesTop(const System& s) const { return pitchTop(s) + kSemitones * kRow + kLanesGap; }
+  int lanesTop(const System& s) const { return pitchTop(s) + rows_ * kRow + kLanesGap; }
+  // The y of a semitone's row; one outside the rows is drawn on the nearest.
+  int rowY(const System& s, int semitone) const {
+    return pitchTop(s) +
+           (lowest_ + rows_ - 1 - std::clamp(semitone, lowest_, lowest_ + rows_ - 1)) * kRow;
+  }
   int bottom(const System& s) const {
     return lanesTop(s) + static_cast<int>(lanes_.size()) * kLane;
   }
@@ -239,6 +251,7 @@ class RollPicture {
   const Roll& roll_;
   const std::int64_t frames_;
   std::vector<std::int64_t> bars_;
+  int lowest_ = 36, rows_ = 12;        // the pitch rows: whole octaves over the notes played
   std::vector<Roll::Course> courses_;  // by channel index, as far as the picture goes
   std::vector<Lane> lanes_;
   std::map<std::pair<int, int>, int> laneOf_;  // (channel index, key) -> lane
@@ -250,8 +263,8 @@ class RollPicture {
 
 RollPicture::RollPicture(const Roll& roll, std::int64_t frames)
     : roll_(roll), frames_(std::max<std::int64_t>(frames, 0)) {
-  for (std::size_t k = 0; k < roll.beats_.size(); k += kBeatsPerBar)
-    if (roll.beats_[k] < frames_) bars_.push_back(roll.beats_[k]);
+  for (std::int64_t bar : roll.bars_)
+    if (bar < frames_) bars_.push_back(bar);
   // The player may run a little past the picture's end; what it met there is left out.
   for (const RollChannel& channel : roll.channels_) {
     Roll::Course k = roll.courses_[static_cast<std::size_t>(channel.number - 1)];
@@ -274,6 +287,21 @@ RollPicture::RollPicture(const Roll& roll, std::int64_t frames)
   for (const auto& [channel, key] : keys) {
     laneOf_.emplace(std::pair{channel, key}, static_cast<int>(lanes_.size()));
     lanes_.push_back({channel, key});
+  }
+  // The pitch rows span the octaves of the pitched notes drawn (octave 4 when there are none).
+  int low = kSemitones, high = -1;
+  for (const PlayedNote& n : roll.notes_) {
+    auto c = channelIndex.find(n.channel);
+    if (c == channelIndex.end() || roll.channels_[c->second].muted || onLane(n) ||
+        n.start >= frames_)
+      continue;
+    const int semitone = std::clamp(n.semitone, 0, kSemitones - 1);
+    low = std::min(low, semitone);
+    high = std::max(high, semitone);
+  }
+  if (high >= 0) {
+    lowest_ = low / 12 * 12;
+    rows_ = high / 12 * 12 + 12 - lowest_;
   }
   const int channels = static_cast<int>(roll.channels_.size());
   headerHeight_ = kTitle + channels * kLegendLine + 8;
@@ -463,12 +491,15 @@ void RollPicture::grid(const System& s) {
   const int top = pitchTop(s);
   const int width = plotWidth(s);
   out_.put("<rect id=\"pitch-%d\" x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n",
-           number(s), kLeft, top, width, kSemitones * kRow, kWhiteRow);
-  for (int semitone = 0; semitone < kSemitones; ++semitone) {
-    const int y = top + (kSemitones - 1 - semitone) * kRow;
-    if (kBlackKey[static_cast<std::size_t>(semitone % 12)])
-      out_.put("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"/>\n", kLeft, y,
-               width, kRow, kBlackRow);
+           number(s), kLeft, top, width, rows_ * kRow, kWhiteRow);
+  for (int semitone = lowest_; semitone < lowest_ + rows_; ++semitone) {
+    const int y = rowY(s, semitone);
+    // Each row names its note when pointed at.
+    out_.put(
+        "<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"%d\" fill=\"%s\"><title>%s</title></rect>\n",
+        kLeft, y, width, kRow,
+        kBlackKey[static_cast<std::size_t>(semitone % 12)] ? kBlackRow : kWhiteRow,
+        noteName(semitone).c_str());
     if (semitone % 12 != 0) continue;
     out_.put("<rect x=\"%d\" y=\"%d\" width=\"%d\" height=\"1\" fill=\"%s\"/>\n", kLeft,
              y + kRow - 1, width, kOctaveLine);
@@ -491,17 +522,21 @@ void RollPicture::grid(const System& s) {
         name.c_str());
   }
   const int height = bottom(s) - top;
+  // Bar lines and beat lines in time order; beat lines closer than 6 pixels
+  // to the line before would fill the rows, bar lines always show.
   double last = -1e9;
-  for (std::size_t b = 0; b < roll_.beats_.size(); ++b) {
-    const std::int64_t t = roll_.beats_[b];
+  std::size_t bar = 0, beat = 0;
+  const auto& bars = bars_;
+  const auto& beats = roll_.beats_;
+  while (bar < bars.size() || beat < beats.size()) {
+    const bool isBar = beat == beats.size() || (bar < bars.size() && bars[bar] <= beats[beat]);
+    const std::int64_t t = isBar ? bars[bar++] : beats[beat++];
     if (t < s.from || t >= s.to) continue;
     const double at = x(s, t);
-    const bool bar = b % kBeatsPerBar == 0;
-    // Beat lines closer than 6 pixels would fill the rows; bar lines always show.
-    if (!bar && at - last < 6) continue;
+    if (!isBar && at - last < 6) continue;
     last = at;
     out_.put("<rect x=\"%d\" y=\"%d\" width=\"1\" height=\"%d\" fill=\"%s\"/>\n", pixel(at), top,
-             height, bar ? kBarLine : kBeatLine);
+             height, isBar ? kBarLine : kBeatLine);
   }
 }
 
@@ -509,7 +544,6 @@ void RollPicture::grid(const System& s) {
 // on, a thin line for the rest of its length, a joint to the note it is tied
 // from; the opacity follows the volume.
 void RollPicture::notes(const System& s) {
-  const int top = pitchTop(s);
   for (std::size_t c = 0; c < roll_.channels_.size(); ++c) {
     const RollChannel& channel = roll_.channels_[c];
     if (channel.muted) continue;
@@ -522,7 +556,7 @@ void RollPicture::notes(const System& s) {
         y = lanesTop(s) + laneOf_.at({static_cast<int>(c), laneKey(n)}) * kLane + 1;
         height = kLane - 2;
       } else {
-        y = top + (kSemitones - 1 - std::clamp(n.semitone, 0, kSemitones - 1)) * kRow;
+        y = rowY(s, n.semitone);
         height = kRow - 1;
       }
       const int middle = y + height / 2;
@@ -537,7 +571,9 @@ void RollPicture::notes(const System& s) {
                  std::min(joined, middle), std::abs(joined - middle) + 1, fade);
       double left, width;
       const std::int64_t keyOff = std::min(n.end, frames_);
+      const bool hit = n.drum >= 0;  // a drum is a hit: a short mark, whatever its length
       if (span(s, n.start, keyOff, left, width)) {
+        if (hit) width = std::min<double>(kDrumMark, x(s, s.to) - left);
         out_.put("<rect x=\"%.2f\" y=\"%d\" width=\"%.2f\" height=\"%d\"%s><title>", left, y, width,
                  height, fade);
         std::string about = channelLabel(c) + ": ";
@@ -550,7 +586,7 @@ void RollPicture::notes(const System& s) {
         out_.escaped(about);
         out_.put("</title></rect>\n");
       }
-      if (span(s, keyOff, std::min(n.lengthEnd, frames_), left, width)) {
+      if (!hit && span(s, keyOff, std::min(n.lengthEnd, frames_), left, width)) {
         const double rest = 0.6 * opacity;
         out_.put("<rect x=\"%.2f\" y=\"%d\" width=\"%.2f\" height=\"1\" fill-opacity=\"%.2f\"/>\n",
                  left, middle, width, rest);

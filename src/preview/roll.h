@@ -2,10 +2,12 @@
 // drawn from what the player reports while it plays: each note, each tick
 // with its tempo, each channel's jumps backwards and its end.
 //
-// Time runs left to right at 64 pixels a second, pitch bottom to top from
-// octave 1's C to octave 7's B; drums and noise get lanes of their own per
-// channel. A song longer than a row fits is split into rows at bar lines; one
-// with more rows than fit is drawn at a smaller scale.
+// Time runs left to right at 64 pixels a second, pitch bottom to top over
+// the octaves the notes use (within octave 1's C to octave 7's B); drums and
+// noise get lanes of their own per channel, a drum hit a short mark. Bar
+// lines follow the track's bar length and its first bar. A song longer than
+// a row fits is split into rows at bar lines; one with more rows than fit is
+// drawn at a smaller scale.
 #pragma once
 
 #include <array>
@@ -15,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/bars.h"
 #include "preview/image.h"
 #include "preview/player.h"
 
@@ -36,7 +39,7 @@ std::vector<RollChannel> RollChannels(const Image& image, const TrackEntry& trac
 
 class Roll final : public NoteListener {
  public:
-  explicit Roll(std::vector<RollChannel> channels);
+  explicit Roll(std::vector<RollChannel> channels, BarLength bars = {});
 
   void note(const PlayedNote& note) override;
   void tick(std::int64_t count, std::int64_t at, int tempo) override;
@@ -57,7 +60,10 @@ class Roll final : public NoteListener {
 
   std::vector<RollChannel> channels_;
   std::vector<PlayedNote> notes_;
-  std::vector<std::int64_t> beats_;                   // the start of every 48th tick
+  BarLength barLength_;
+  std::int64_t nextBar_ = 0, barStart_ = 0;           // in ticks
+  std::vector<std::int64_t> bars_;                    // where each bar begins
+  std::vector<std::int64_t> beats_;                   // each quarter of a bar past its start
   std::vector<std::pair<std::int64_t, int>> tempos_;  // where the tempo became what
   std::array<Course, 6> courses_{};                   // by channel number - 1
 };

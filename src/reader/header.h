@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "core/diag.h"
 #include "reader/lines.h"
@@ -15,10 +16,9 @@ struct HeaderTokens {
   std::optional<std::string> name;  // none when none was given
 };
 
-// Number token at pos: a run of decimal digits (saturating), or -1 with pos unchanged.
-int getHeaderNumber(const Reader& r, int& pos);
-// Name token at pos: a run of name characters, or none with pos unchanged.
-std::optional<std::string> getHeaderName(const Reader& r, int& pos);
+// The tokens after the keyword of a header line: text begins just past the
+// keyword (blanks may follow).
+HeaderTokens ReadHeaderTokens(std::string_view text);
 
 // Reads the current line as a header with the given keyword. False, after
 // "Token Mismatch! ...", when the keyword does not stand at the start.

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "reader/block_map.h"
+#include "reader/directive.h"
 
 namespace sonabrix::reader {
 
@@ -104,7 +105,7 @@ void Reader::warnLostRest() {
   lastFF_.reset();
   for (int k = InputBufferPosition; k < InputBufferNRead; ++k) {
     if (isWS(static_cast<signed char>(InputBuffer[k]))) continue;
-    msg_.run().warningAt(&at, "Warning: Byte $FF Ends The Line\n");
+    msg_.run().errorAt(&at, "Warning: Byte $FF Ends The Line\n");
     return;
   }
 }
@@ -262,10 +263,26 @@ void Reader::ReadNextLine() {
       }
       continue;
     }
+    if (InputBuffer[first] == '.') checkDirective(first);
     if (msg_.verbose()) dumpLine();
     if (lineObserver_) lineObserver_->line(*this);
     return;
   }
+}
+
+void Reader::checkDirective(int first) {
+  if (isDirective(*this) != kDataLine) return;
+  int end = first;
+  while (end < InputBufferNRead && InputBuffer[end] != 0 &&
+         !isWS(static_cast<signed char>(InputBuffer[end])))
+    ++end;
+  const std::string word(InputBuffer + first, static_cast<std::size_t>(end - first));
+  msg_.span(Level::Warning, first, end - first, "Warning: Unknown Directive [%s]\n", word.c_str());
+}
+
+std::optional<std::int64_t> Reader::definedLater(Defines kind, std::string_view name) {
+  if (!current_) return std::nullopt;
+  return later_.find(kind, current_->name, current_->lineNo, name);
 }
 
 void Reader::swapFile(const char* text) {
@@ -274,7 +291,7 @@ void Reader::swapFile(const char* text) {
   if (close) {
     name.assign(text, static_cast<std::size_t>(close - text));
   } else {
-    msg_.errorLine("Missing Closing Quote\n");
+    msg_.warningLine("Missing Closing Quote\n");
     name.assign(text);
   }
   if (static_cast<int>(suspended_.size()) + 1 > kMaxSuspended) {
@@ -307,6 +324,7 @@ void Reader::swapFile(const char* text) {
     return;
   }
   includedIds_.push_back(file->id());
+  if (lineObserver_) lineObserver_->included(*this, name, opened);
   suspended_.push_back(std::move(current_));
   current_ = makeStream(std::move(file), opened);
   included_.push_back(opened);
@@ -369,6 +387,13 @@ bool Reader::location(Location& out, bool wholeLine) const {
   out.file.assign(at.file);  // in place: a location kept across lines keeps its buffer
   out.line = at.line;
   out.column = at.column;
+  // A command's message is about the command up to the last character read of it.
+  out.length = 0;
+  if (!wholeLine && commandColumn_ > 0) {
+    std::int64_t last = columnOffset() + InputBufferPosition;
+    if (Pushback != -1) --last;
+    if (last >= commandColumn_) out.length = last - commandColumn_ + 1;
+  }
   return true;
 }
 

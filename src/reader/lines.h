@@ -14,6 +14,7 @@
 
 #include "core/diag.h"
 #include "core/files.h"
+#include "reader/later.h"
 
 namespace sonabrix::reader {
 
@@ -42,6 +43,10 @@ class LineObserver {
  public:
   virtual ~LineObserver() = default;
   virtual void line(const Reader& reader) = 0;
+  // An .INCLUDE line whose file opens, as the name is written and as it was
+  // opened; told while the reader still stands on that line.
+  virtual void included(const Reader& /*reader*/, const std::string& /*written*/,
+                        const std::string& /*opened*/) {}
 };
 
 class Reader final : public LocationSource {
@@ -105,6 +110,9 @@ class Reader final : public LocationSource {
   const std::vector<FileId>& includedFiles() const { return includedIds_; }
   // .INCLUDE directives that had to be dropped: the song is incomplete.
   int includeFailures() const { return includeFailures_; }
+  // The line further on in the current file that defines name as kind (a
+  // macro, an instrument block); nothing when none does.
+  std::optional<std::int64_t> definedLater(Defines kind, std::string_view name);
 
   // Where the reader stands, for located messages.
   bool location(Location& out, bool wholeLine) const override;
@@ -130,6 +138,12 @@ class Reader final : public LocationSource {
   // Marks the character just handed out as the start of the command that
   // later messages about this line concern.
   void markCommand() { commandColumn_ = columnOffset() + InputBufferPosition; }
+  // The column of the command marked on the current line; 0 when none is.
+  std::int64_t commandColumn() const { return commandColumn_; }
+  // The column of the next character to be handed out (the one given back, if any).
+  std::int64_t nextColumn() const {
+    return columnOffset() + InputBufferPosition + (Pushback != -1 ? 0 : 1);
+  }
   void setLineObserver(LineObserver* observer) { lineObserver_ = observer; }
 
   // The line buffer and read state, as the parsers use them.
@@ -168,6 +182,8 @@ class Reader final : public LocationSource {
   // A byte $FF reads as the end of input: the parser that took it stopped there.
   void handedOutFF();
   void warnLostRest();
+  // A line whose first word begins with a point and is no directive.
+  void checkDirective(int first);
   void swapFile(const char* text);
   // The digits from c on: their magnitude, saturating just past the int
   // range; the character after them is given back.
@@ -186,6 +202,7 @@ class Reader final : public LocationSource {
   std::int64_t commandColumn_ = 0;  // 0 when no command was marked on the current line
   std::optional<Location> lastFF_;  // the last $FF handed out of the current line
   LineObserver* lineObserver_ = nullptr;
+  LaterDefinitions later_{fs_};
 };
 
 // The start of the current line: where a header line stands.

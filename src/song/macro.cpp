@@ -32,7 +32,7 @@ std::optional<std::string_view> textBefore(const reader::Reader& r, char ch) {
 }
 
 const Macro& addMacro(Builder& b, const std::string& name) {
-  const Macro& node = b.song.macros.add(name);
+  const Macro& node = b.song.macros.add(name, reader::HeaderLocation(b.reader));
   if (b.msg.verbose()) {
     char text[32];
     std::snprintf(text, sizeof text, "0x%zx", b.song.macros.place(node));
@@ -58,6 +58,18 @@ std::optional<std::string_view> labelOf(const reader::Reader& r) { return textBe
 bool isMacroLine(const reader::Reader& r) { return textBefore(r, '=').has_value(); }
 
 void outputLabelLine(Builder& b, std::string_view label) {
+  // A label is a name alone on its line: a blank in it, or music after the
+  // colon (a comment may follow), says the line was meant as music.
+  const reader::Reader& r = b.reader;
+  const char* text = r.line();
+  const auto start = static_cast<std::size_t>(reader::skipWS(text));
+  const char* after = text + start + label.size() + 1;
+  after += reader::skipWS(after);
+  if (label.find_first_of(" \t") != std::string_view::npos || (*after != 0 && *after != ';')) {
+    const std::string name(label);
+    b.msg.span(Level::Warning, static_cast<int>(start), static_cast<int>(label.size()),
+               "Warning: Line Read As Label [%s]: Its Notes Are Not Played\n", name.c_str());
+  }
   const std::uint32_t number = b.recordLabel(label);
   b.out.OutputLabelCR(label, number == NameTable::kNone ? Item::kNoNumber : number);
 }

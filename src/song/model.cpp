@@ -9,9 +9,9 @@ const char* Track::CurrentChannelName() const {
   return c->name.c_str();
 }
 
-const Macro& Macros::add(const std::string& name) {
+const Macro& Macros::add(const std::string& name, const Location& where) {
   index_.emplace(name, list_.size());
-  list_.push_back(Macro{name});
+  list_.push_back(Macro{name, where});
   return list_.back();
 }
 

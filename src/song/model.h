@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "core/bars.h"
 #include "core/diag.h"
 
 namespace sonabrix::song {
@@ -37,6 +38,9 @@ struct Track {
   int dataStarted = 0;
   int isSubTrack = 0;
   Location where;  // its header line
+  // Its bars: those of the first bar length written in any of its channels.
+  BarLength bars;
+  bool barsSet = false;
 
   // The channel that data lines compile into, or null.
   Channel* CurrentChannel() const {
@@ -49,16 +53,18 @@ struct Track {
 
 struct Macro {
   std::string name;
+  Location where;  // its macro line
 };
 
 // The macros of a song in the order of their definitions.
 class Macros {
  public:
   // The first definition of a name stays the one that is found.
-  const Macro& add(const std::string& name);
+  const Macro& add(const std::string& name, const Location& where = {});
   const Macro* find(const std::string& name) const;
   // The place of a macro in the list, from 1, as traces show it.
   std::size_t place(const Macro& macro) const;
+  const std::deque<Macro>& all() const { return list_; }
 
  private:
   std::deque<Macro> list_;  // stays where it is: what writes a macro's stream views its name

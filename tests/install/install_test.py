@@ -5,10 +5,13 @@
 
 Installs the build into a new temporary prefix and checks the list of files
 installed, that each is the file of the source tree (the program: that it
-runs and gives the build's --version), and that nothing else is there.
+runs and gives the build's --version), and that nothing else is there; and
+that the installed language reference links only to what is installed beside
+it and names no file of the source tree that is not installed.
 """
 import filecmp
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -16,8 +19,27 @@ import tempfile
 EXPECTED = {
     "share/man/man1/sonabrix.1": "docs/sonabrix.1",
     "share/doc/sonabrix/MML.md": "docs/MML.md",
+    "share/doc/sonabrix/roll.png": "docs/roll.png",
     "share/doc/sonabrix/examples/demo.mml": "examples/demo.mml",
 }
+
+
+def reference_problems(path):
+    """Links and pictures of the installed MML.md that lead nowhere, and the
+    source tree's folders it names, which a user of the installed program has not."""
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        text = f.read()
+    problems = []
+    for target in re.findall(r"\]\(([^)#\s]+)", text):
+        if "://" in target:
+            continue
+        if not os.path.exists(os.path.join(os.path.dirname(path), target)):
+            problems.append(f"MML.md links to {target}, which is not installed beside it")
+    for folder in sorted(set(re.findall(r"`((?:tests|bench|fuzz|src|build)/[^`]*)`", text))):
+        problems.append(f"MML.md names {folder}, which is not installed")
+    return problems
 
 
 def main():
@@ -45,6 +67,7 @@ def main():
             elif not filecmp.cmp(os.path.join(prefix, path), os.path.join(source, origin),
                                  shallow=False):
                 problems.append(f"{path} differs from {origin}")
+        problems += reference_problems(os.path.join(prefix, "share/doc/sonabrix/MML.md"))
         program = os.path.join(prefix, "bin", "sonabrix")
         if not os.access(program, os.X_OK):
             problems.append("not installed as a program: bin/sonabrix")

@@ -139,11 +139,10 @@ def main():
                 f.write(text)
             run = subprocess.run([a.binary, "-s"] + words + ["song.mml"], cwd=work,
                                  stdout=subprocess.PIPE)
-            # Two progress lines and the page split's lines are printed even with -s;
-            # they are neither errors nor warnings.
+            # The page split's lines are printed even with -s; they are neither
+            # errors nor warnings.
             said = [line for line in run.stdout.decode("latin-1").splitlines()
-                    if not line.startswith(("Processing ADSR Section: ", "Processing Pitch Section:",
-                                            "Page Overflow: Breaking File!", "New File: ["))]
+                    if not line.startswith(("Page Overflow: Breaking File!", "New File: ["))]
             if run.returncode != 0 or said:
                 continue
             if not os.path.exists(os.path.join(work, "song.asm")):

@@ -30,7 +30,6 @@ import zlib
 SVG = "{http://www.w3.org/2000/svg}"
 PIXELS_PER_SECOND = 64
 ROW = 6            # pixels a semitone
-SEMITONES = 84     # C1 to B7
 BINARY = EXAMPLE = None
 
 
@@ -87,6 +86,14 @@ def near(a, b, tolerance=3):
     return all(abs(x - y) <= tolerance for x, y in zip(a, b))
 
 
+def semitone_of(name):
+    """C4, F#2: the semitone counted from octave 1's C."""
+    return NAMES.index(name[:-1]) + 12 * (int(name[-1]) - 1)
+
+
+NAMES = ["C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"]
+
+
 def compile_song(work, text, *words):
     path = os.path.join(work, "song.mml")
     with open(path, "w") as f:
@@ -114,6 +121,12 @@ class Picture:
         self.rects = {r.get("id"): r for r in root.iter(SVG + "rect") if r.get("id")}
         pitch = self.rects["pitch-1"]
         self.left, self.top = float(pitch.get("x")), float(pitch.get("y"))
+        # The rows span the octaves the notes use; each row names its note.
+        names = [r.find(SVG + "title").text for r in root.iter(SVG + "rect")
+                 if r.find(SVG + "title") is not None and r.get("height") == str(ROW)]
+        rows = int(float(pitch.get("height"))) // ROW
+        self.semitones = sorted((semitone_of(name) for name in names[:rows]), reverse=True)
+        self.highest = self.semitones[0]
         self.row_colour = colour(pitch.get("fill"))
         self.background = colour(next(root.iter(SVG + "rect")).get("fill"))
         # The legend's swatches, one per channel in the order of the track.
@@ -127,7 +140,7 @@ class Picture:
         return self.rows[int(y)][self.x(seconds)]
 
     def row_top(self, semitone):
-        return self.top + (SEMITONES - 1 - semitone) * ROW
+        return self.top + (self.highest - semitone) * ROW
 
     def at(self, seconds, semitone, offset=2):
         """The pixel inside the row of the semitone (notes fill its top 5 pixels)."""
@@ -167,6 +180,7 @@ class RenderTest(unittest.TestCase):
             ("nothing after its end", 1.25, C5, p.row_colour),
             ("the rows end with the song", 1.6, E4, p.background),
         ]
+        self.assertEqual(p.semitones, list(range(C5 + 11, C4 - 1, -1)), "the octaves played, C4 to B5")
         for what, seconds, semitone, expected in cases:
             with self.subTest(what):
                 self.assertTrue(near(p.at(seconds, semitone), expected),
@@ -175,30 +189,50 @@ class RenderTest(unittest.TestCase):
     def test_bar_lines_at_the_songs_tempo(self):
         # At tempo 150 a whole note, one bar, lasts 1.6 s.
         p = self.picture(".TRACK 0 T\n.CHANNEL 1 A\nt150 v31 o2 c1 c1 c1\n")
+        empty = 14  # D2: a row no note covers
         bright = lambda px: sum(px) - sum(p.row_colour)
         for bar in (1.6, 3.2):
             with self.subTest(bar=bar):
-                line = p.rows[int(p.row_top(60) + 2)][p.x(bar)]
+                line = p.rows[int(p.row_top(empty) + 2)][p.x(bar)]
                 self.assertGreater(bright(line), 3 * 40, line)
                 for off in (-4, 4):
-                    beside = p.rows[int(p.row_top(60) + 2)][p.x(bar) + off]
+                    beside = p.rows[int(p.row_top(empty) + 2)][p.x(bar) + off]
                     self.assertTrue(near(beside, p.row_colour), (off, beside))
         # Beat lines are there too, and fainter than bar lines.
-        beat = p.rows[int(p.row_top(60) + 2)][p.x(0.4)]
-        bar = p.rows[int(p.row_top(60) + 2)][p.x(1.6)]
+        beat = p.rows[int(p.row_top(empty) + 2)][p.x(0.4)]
+        bar = p.rows[int(p.row_top(empty) + 2)][p.x(1.6)]
         self.assertGreater(bright(beat), 0)
         self.assertGreater(bright(bar), bright(beat))
+
+    def test_bar_lines_by_the_songs_bar_length_and_pickup(self):
+        # 3/4 with a first bar of an eighth: at tempo 120 bars begin at 0.25 s,
+        # 1.75 s and 3.25 s, beats half a second apart within them.
+        p = self.picture(".TRACK 0 T\n.CHANNEL 0\n|3/4,1/8\n.CHANNEL 1 A\n"
+                         "t120 v31 o4 c8 | c2. | c2. | c4\n")
+        empty = 38  # D4
+        level = lambda seconds: sum(p.rows[int(p.row_top(empty) + 2)][p.x(seconds)]) - sum(p.row_colour)
+        bar, beat = level(1.75), level(0.75)
+        for seconds in (0.25, 1.75, 3.25):
+            with self.subTest(bar=seconds):
+                self.assertGreater(level(seconds), 3 * 40)
+        for seconds in (0.75, 1.25, 2.25, 2.75):
+            with self.subTest(beat=seconds):
+                self.assertGreater(level(seconds), 0)
+                self.assertLess(level(seconds), bar)
+        self.assertEqual(level(2.0), 0, "no line where a bar of 4/4 would end")
+        self.assertGreater(bar, beat)
 
     def test_drums_on_their_channels_lane(self):
         p = self.picture(".PERC 0 kit\nC: T300\nD: T600\n.TRACK 0 T\n"
                          ".CHANNEL 6 Kit\n@M2 v31 c4 r4 d4\n")
         kit = p.channel[0]
-        self.assertTrue(near(p.lane("lane-1-6-0", 0.25), kit), "the C drum on the C lane")
-        self.assertFalse(near(p.lane("lane-1-6-0", 0.75), kit), "the rest")
-        self.assertFalse(near(p.lane("lane-1-6-0", 1.25), kit), "the D is not on the C lane")
-        self.assertTrue(near(p.lane("lane-1-6-2", 1.25), kit), "the D drum on the D lane")
-        for semitone in range(SEMITONES):
-            self.assertFalse(near(p.at(0.25, semitone), kit), "a drum has no pitch row")
+        # A drum is a hit: a short mark where it starts.
+        self.assertTrue(near(p.lane("lane-1-6-0", 0.02), kit), "the C drum on the C lane")
+        self.assertFalse(near(p.lane("lane-1-6-0", 0.25), kit), "a mark, not a bar")
+        self.assertFalse(near(p.lane("lane-1-6-0", 1.02), kit), "the D is not on the C lane")
+        self.assertTrue(near(p.lane("lane-1-6-2", 1.02), kit), "the D drum on the D lane")
+        for semitone in p.semitones:
+            self.assertFalse(near(p.at(0.02, semitone), kit), "a drum has no pitch row")
 
     def test_volume_and_on_off_ratio(self):
         p = self.picture(".TRACK 0 T\n.CHANNEL 1 A\nt120 v15 q4 o4 a2\n")

@@ -152,7 +152,10 @@ inline Compiled CompileMml(const std::string& lines, Block block = {}) {
   std::vector<std::string> options{"-s"};
   if (block.verbose) options.push_back("-v");
   const SongRun run = RunSong(source, options);
-  const std::string stream = Streams(run.page());
+  // A line that prints an error fails the file: its page is what it wrote.
+  const auto dropped = run.dropped.find("song.asm");
+  const std::string stream =
+      Streams(run.status != 0 && dropped != run.dropped.end() ? dropped->second : run.page());
   std::string opening = "Channel000:", ending = " f1 ff";
   if (block.channel != 0) {
     opening = "Channel000: d4 dd ff d0 00 dc 08 f1 Channel001: f0 LOW(Channel000) HIGH(Channel000)";
@@ -160,6 +163,10 @@ inline Compiled CompileMml(const std::string& lines, Block block = {}) {
   }
   Compiled result;
   result.messages = run.out;
+  // Which messages are errors is the cases' business: the line's own messages are compared.
+  const std::string failed = "Error Processing file song.mml\n";
+  if (result.messages.ends_with(failed))
+    result.messages.resize(result.messages.size() - failed.size());
   if (stream.rfind(opening, 0) != 0 || stream.size() < opening.size() + ending.size() ||
       stream.compare(stream.size() - ending.size(), ending.size(), ending) != 0) {
     result.bytes = "unexpected stream: " + stream;

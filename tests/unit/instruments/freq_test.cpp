@@ -6,8 +6,6 @@
 namespace sonabrix::test {
 namespace {
 
-constexpr const char* kProgress = "Processing ADSR Section: [.ADSR 0 env]\n";
-
 struct StepCase {
   const char* data;  // the data lines of the envelope
   const char* bytes;
@@ -19,10 +17,11 @@ class AdsrSteps : public ::testing::TestWithParam<StepCase> {};
 
 TEST_P(AdsrSteps, GiveTheEntryBytes) {
   const StepCase& c = GetParam();
-  SongRun run = RunSong(std::string(".ENVELOPE\n.ADSR 0 env\n") + c.data);
+  // Rows with errors: the bytes are those written under --permissive.
+  SongRun run = RunSong(std::string(".ENVELOPE\n.ADSR 0 env\n") + c.data, {"-s", "--permissive"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(EntryBytes(run.page(), "env"), c.bytes);
-  EXPECT_EQ(run.out, std::string(kProgress) + c.messages);
+  EXPECT_EQ(run.out, c.messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +72,7 @@ TEST(AdsrSteps, FortyDecaysInARowKeepTheirOrderWithoutMarkers) {
   }
   SongRun run = RunSong(".ENVELOPE\n.ADSR 0 env\n" + data + "L3\n");
   EXPECT_EQ(EntryBytes(run.page(), "env"), bytes + "FC 03 00 FF");
-  EXPECT_EQ(run.out, kProgress);
+  EXPECT_EQ(run.out, "");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ class PercLines : public ::testing::TestWithParam<PercCase> {};
 
 TEST_P(PercLines, FillTheEntries) {
   const PercCase& c = GetParam();
-  SongRun run = RunSong(std::string(".PERC\n") + c.data);
+  SongRun run = RunSong(std::string(".PERC\n") + c.data, {"-s", "--permissive"});
   EXPECT_EQ(run.status, 0) << run.out;
   EXPECT_EQ(Entries(run.page()), c.entries);
   EXPECT_EQ(run.out, c.messages);
@@ -96,13 +96,13 @@ TEST(PercLines, AnEntryKeepsEightyItems) {
   std::string line = "C:", bytes;
   for (int k = 0; k < 80; ++k) line += " N1";
   for (int k = 0; k < 80; ++k) bytes += k ? " 01" : "01";
-  SongRun run = RunSong(".PERC\n" + line + " N2\n");
+  SongRun run = RunSong(".PERC\n" + line + " N2\n", {"-s", "--permissive"});
   EXPECT_EQ(Entries(run.page())[3], bytes);
   EXPECT_EQ(run.out, "Drum Table Entry 3 Full\n");
 }
 
 TEST(PercLines, ASecondTableAddsToTheFirst) {
-  SongRun run = RunSong(".PERC kit\nC: N1\n.PERC other\nD: N2\n");
+  SongRun run = RunSong(".PERC kit\nC: N1\n.PERC other\nD: N2\n", {"-s", "--permissive"});
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(Entries(run.page()), (std::map<int, std::string>{{3, "01"}, {5, "02"}}));
   EXPECT_EQ(run.out, "Error: Already Have Drum Table!\n");
@@ -120,7 +120,7 @@ class PercRefusal : public ::testing::TestWithParam<RefusalCase> {};
 // failing line and the rest of the block, and the file fails.
 TEST_P(PercRefusal, FailsTheFile) {
   const RefusalCase& c = GetParam();
-  SongRun run = RunSong(std::string(".PERC\n") + c.data + "N9\n");
+  SongRun run = RunSong(std::string(".PERC\n") + c.data + "N9\n", {"-s", "--permissive"});
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.out, std::string(c.message) +
                          "Error Processing Percussion Data\n"

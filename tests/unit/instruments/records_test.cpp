@@ -151,9 +151,8 @@ TEST(ValueList, TooManyIsReportedOncePerRecordAndDropsTheLine) {
   EXPECT_EQ(modus[1].count, 85);
   EXPECT_EQ(song.inst().pitches[0].count, 85);
   EXPECT_EQ(song.out(),
-            "Modulation: Too many valuesIllegal Character y : Ignoring\n"
-            "Modulation: Too many values"
-            "Processing Pitch Section:[.PITCH]\n");
+            "Modulation: Too many values\nIllegal Character y : Ignoring\n"
+            "Modulation: Too many values\n");
 }
 
 struct SampleCase {
@@ -190,7 +189,7 @@ TEST(WaveSamples, ThirtyTwoOverSeveralLinesThenTooMany) {
   EXPECT_EQ(waves[0].data[31], 31);
   EXPECT_EQ(waves[1].count, 32);
   EXPECT_EQ(waves[1].data[31], 31);
-  EXPECT_EQ(song.out(), "Wave: Too many valuesWave: Too many values");
+  EXPECT_EQ(song.out(), "Wave: Too many values\nWave: Too many values\n");
 }
 
 struct EnvelopeEofCase {

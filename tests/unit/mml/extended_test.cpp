@@ -39,9 +39,72 @@ TEST(ValueChange, Selectors) {
       {"@", ""},
       {"@\t5", "",
        "PVC: Channel 1 [Channel001]: Ignoring \t\nChannel 1 [Channel001]: Ignoring 5 (53)\n"},
-      {"@X c", "10 30", "PVC: Channel 1 [Channel001]: Ignoring X\n"},
+      // A letter that is no command begins a waveform's name.
+      {"@X c", "10 30", "Error: Unknown Waveform [X]\n"},
+      {"@! c", "10 30", "PVC: Channel 1 [Channel001]: Ignoring !\n"},
   };
   CheckMml(rows);
+}
+
+// Blocks chosen by the name on their header line: the number that selects
+// each, counted as the tables count them; the names no block has.
+TEST(ValueChange, InstrumentsByName) {
+  const std::string blocks =
+      ".WAVE 0 square\n 31 0\n.WAVE 1 empty\n.WAVE 2 saw\n 0 8\n"
+      ".ENVELOPE\n.ADSR 0 pluck\n.ADSR 1 swell\n L8\n.MOD 0 none\n.MOD 1 vib\n 1 -1\n"
+      ".PITCH 0 drop\n 0 -2\n.TRACK\n.CHANNEL 1\n";
+  struct Row {
+    const char* mml;
+    const char* bytes;  // the channel's, after its call of channel 0
+    const char* messages = "";
+  };
+  const Row rows[] = {
+      {"@square @saw", "e5 00 e5 01"},  // a block without data takes no place
+      {"@Epluck @eswell", "e6 00 e6 01"},
+      {"^MEvib ^PEdrop", "e7 00 ea 00"},
+      // Names keep their case: one no block has is read as before, its letters as music.
+      {"^MEVib", "e7 00 dc 00 c0 30", "Channel 1 [Channel001]: Ignoring i (105)\n"},
+      {"@flute c", "10 30", "Error: Unknown Waveform [flute]\n"},
+      {"@sqare", "", "Error: Unknown Waveform [sqare]\nNote: Did You Mean [square]?\n"},
+      {"@empty", "", "Error: Waveform [empty] Holds No Data\n"},
+      {"^MEnone", "", "Error: Modulation Envelope [none] Holds No Data\n"},
+      {"@later", "",
+       "Error: Unknown Waveform [later]\nNote: Waveform [later] Is Defined Later, At Line 18\n"},
+      {"^PEbend", "",
+       "Error: Unknown Pitch Envelope [bend]\nNote: Pitch Envelope [bend] Is Defined Later, At "
+       "Line 21\n"},
+      // What a silent song holds keeps its reading: @E, ^ME and ^PE with a
+      // letter after them read 0 unless a block has the name.
+      {"@Ecade", "e6 00 10 30 a0 30 30 30 50 30"},
+      {"^MEc4", "e7 00 10 30"},
+      {"@E1", "e6 01"},
+  };
+  const std::string later = ".WAVE 3 later\n 1\n.ENVELOPE\n.PITCH bend\n 1\n";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.mml);
+    const SongRun run = RunSong(blocks + row.mml + "\n" + later);
+    const auto dropped = run.dropped.find("song.asm");
+    const std::string page =
+        run.status != 0 && dropped != run.dropped.end() ? dropped->second : run.page();
+    std::string stream = Streams(page);
+    const std::string head = "Channel001: f0 LOW(Channel000) HIGH(Channel000)";
+    const auto at = stream.find(head);
+    ASSERT_NE(at, std::string::npos) << stream;
+    stream = stream.substr(at + head.size());
+    stream = stream.substr(0, stream.find(" ff WAVE_TAB:"));
+    if (!stream.empty()) stream.erase(0, 1);
+    EXPECT_EQ(stream, row.bytes);
+    std::string messages = run.out;
+    const std::string failed = "Error Processing file song.mml\n";
+    if (messages.ends_with(failed)) messages.resize(messages.size() - failed.size());
+    EXPECT_EQ(messages, row.messages);
+  }
+  // --permissive reads every one of them as before names were read.
+  const SongRun old = RunSong(blocks + "@square\n", {"-s", "--permissive"});
+  EXPECT_EQ(old.out,
+            "PVC: Channel 1 [Channel001]: Ignoring s\n"
+            "On/Off ratio (Q): Invalid Value. Forcing to 8\n"
+            "Channel 1 [Channel001]: Ignoring u (117)\n");
 }
 
 TEST(ValueChange, ModeOnlyInChannels056) {

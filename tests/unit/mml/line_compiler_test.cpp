@@ -85,6 +85,48 @@ TEST(LineCompiler, TimeBaseNotes) {
   CheckMml(rows);
 }
 
+// Bar lines write no byte; a bar length is N/D of a whole note, a whole
+// number of ticks from one to sixteen whole notes, the first bar's after a comma.
+TEST(LineCompiler, BarLines) {
+  const MmlRow rows[] = {
+      {"c | d |", "10 30 30 30"},
+      {"|3/4 c2. | |6/8,1/8 c8", "10 90 10 18"},
+      {"|16/1 |1/192", ""},
+      {"|3/5 c", "10 30", "Error: Bad Bar Length [3/5]\n"},
+      {"|4 c", "10 30", "Error: Bad Bar Length [4]\n"},
+      {"|4/ c", "10 30", "Error: Bad Bar Length [4/]\n"},
+      {"|0/4", "", "Error: Bad Bar Length [0/4]\n"},
+      {"|17/1", "", "Error: Bad Bar Length [17/1]\n"},
+      {"|3/4,x", "", "Error: Bad Bar Length [,]\nChannel 1 [Channel001]: Ignoring x (120)\n"},
+      {"|3/4,1/7", "", "Error: Bad Bar Length [1/7]\n"},
+  };
+  CheckMml(rows);
+}
+
+// The track's bars are those of its first bar length, in whichever channel.
+TEST(LineCompiler, TheTracksBars) {
+  struct Row {
+    const char* song;
+    int ticks, first;
+  };
+  const Row rows[] = {
+      {".TRACK\n.CHANNEL 1\nc |\n", 192, 192},
+      {".TRACK\n.CHANNEL 0\n|3/4,1/4\n.CHANNEL 1\n|2/4\n", 144, 48},
+      {".TRACK\n.CHANNEL 2\nc |7/8 c |5/4\n", 168, 168},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.song);
+    ReadSong read(row.song);
+    const song::Track& track = *read.ctx->song.MMLTracks.at(0);
+    EXPECT_EQ(track.bars.ticks, row.ticks);
+    EXPECT_EQ(track.bars.first, row.first);
+  }
+  // --permissive reads a bar line as before: an ignored character.
+  const SongRun old = RunSong(".TRACK\n.CHANNEL 1\nc |\n", {"-s", "--permissive"});
+  EXPECT_EQ(old.out, "Channel 1 [Channel001]: Ignoring | (124)\n");
+  EXPECT_EQ(old.status, 0);
+}
+
 TEST(LineCompiler, Octaves) {
   const MmlRow rows[] = {
       {"o1 O7 > <", "d1 d7 d8 d9", "Warning: Octave 8 Out Of Range [1-7]\n"},

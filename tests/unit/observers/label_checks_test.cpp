@@ -67,11 +67,11 @@ TEST(LabelChecks, NamesUnderAPrefixAndFarLocations) {
   EXPECT_EQ(a, c.names.lookup("a"));
   EXPECT_EQ(NameTable::kNone, c.names.lookup("tune_a"));
   EXPECT_EQ(
-      "inc.mml:7:1: warning: Warning: Label [tune_a] Defined More Than Once\n"
-      "song.mml:9:1: warning: Warning: Label [tune_TEMPO] Defined More Than Once\n"
-      "song.mml:2:8589934592: warning: Warning: Reference To Undefined Label [tune_nowhere]\n"
-      "inc.mml:3:256: warning: Warning: Label [tune_my loop] Is Not A Valid Assembler Name\n"
-      "x.mml:70000:1: warning: Warning: Label [tune_last one] Is Not A Valid Assembler Name\n",
+      "inc.mml:7:1: error: Label [tune_a] Defined More Than Once\n"
+      "song.mml:9:1: error: Label [tune_TEMPO] Defined More Than Once\n"
+      "song.mml:2:8589934592: error: Reference To Undefined Label [tune_nowhere]\n"
+      "inc.mml:3:256: error: Label [tune_my loop] Is Not A Valid Assembler Name\n"
+      "x.mml:70000:1: error: Label [tune_last one] Is Not A Valid Assembler Name\n",
       c.report());
 }
 

@@ -11,27 +11,31 @@ namespace sonabrix::observers {
 namespace {
 
 // Compiles the song with -s --locations; the messages without the count line
-// and the progress lines that -s keeps.
+// and the failure that an error brings.
 std::string Messages(const std::string& song) {
   std::string messages;
   for (const std::string& line : test::Lines(test::RunSong(song, {"-s", "--locations"}).out))
-    if (line.rfind("Processing ", 0) != 0 && line.rfind("song.mml: ", 0) != 0)
+    if (line.rfind("song.mml: ", 0) != 0 && line != "Error Processing file song.mml")
       messages += line + "\n";
   return messages;
 }
 
 const std::string kTrack = ".TRACK 0 T\n";
+// A warning, and an error: the song cannot play as written.
 std::string W(const char* at, const std::string& text) {
-  return std::string("song.mml:") + at + ": warning: Warning: " + text + "\n";
+  return std::string("song.mml:") + at + ": warning: " + text + "\n";
+}
+std::string E(const char* at, const std::string& text) {
+  return std::string("song.mml:") + at + ": error: " + text + "\n";
 }
 
 TEST(PlayChecks, InstrumentsChosenByNumber) {
   const std::string use = kTrack + ".CHANNEL 1 a\n@1 @E1 ^ME1 ^PE1 c\n";
   const test::SongRow rows[] = {
       {"nothing defined", use,
-       W("3:1", "Waveform 1 Is Not Defined") + W("3:4", "Envelope 1 Is Not Defined") +
-           W("3:8", "Modulation Envelope 1 Is Not Defined") +
-           W("3:13", "Pitch Envelope 1 Is Not Defined")},
+       E("3:1", "Waveform 1 Is Not Defined") + E("3:4", "Envelope 1 Is Not Defined") +
+           E("3:8", "Modulation Envelope 1 Is Not Defined") +
+           E("3:13", "Pitch Envelope 1 Is Not Defined")},
       // Defined after they are used; the tables count what they list.
       {"two of each, after the use",
        use + ".WAVE\n 1\n.WAVE\n 2\n.ENVELOPE\n.ADSR\n.ADSR\n.MOD\n 1\n.MOD\n 2\n"
@@ -41,16 +45,16 @@ TEST(PlayChecks, InstrumentsChosenByNumber) {
       // every .ADSR block does.
       {"blocks without data",
        use + ".WAVE\n 1\n.WAVE\n.ENVELOPE\n.ADSR\n.MOD\n 1\n.MOD\n.PITCH\n.PITCH\n 1\n",
-       W("3:1", "Waveform 1 Is Not Defined") + W("3:4", "Envelope 1 Is Not Defined") +
-           W("3:8", "Modulation Envelope 1 Is Not Defined") +
-           W("3:13", "Pitch Envelope 1 Is Not Defined")},
+       E("3:1", "Waveform 1 Is Not Defined") + E("3:4", "Envelope 1 Is Not Defined") +
+           E("3:8", "Modulation Envelope 1 Is Not Defined") +
+           E("3:13", "Pitch Envelope 1 Is Not Defined")},
       // A forced value is checked as written.
       {"forced waveform", kTrack + ".CHANNEL 1 a\n@200\n.WAVE\n 1\n",
-       "song.mml:3:1: warning: Waveform: Bad value. Forcing to 1\n" +
-           W("3:1", "Waveform 1 Is Not Defined")},
+       "song.mml:3:1: error: Waveform: Bad value. Forcing to 1\n" +
+           E("3:1", "Waveform 1 Is Not Defined")},
       // The drum table's envelope and waveform items choose by number too.
       {"drum items", ".PERC\nC: E1 W0\n.WAVE\n 1\n.ENVELOPE\n.ADSR\n",
-       W("2:4", "Envelope 1 Is Not Defined")},
+       E("2:4", "Envelope 1 Is Not Defined")},
   };
   test::CheckSongs(rows, Messages);
 }
@@ -59,7 +63,7 @@ TEST(PlayChecks, DrumMode) {
   const std::string kit = ".PERC\nC: N1\nC#: N2\n";
   const test::SongRow rows[] = {
       {"no drum table", kTrack + ".CHANNEL 6 d\n@M2 c d\n",
-       W("3:1", "No Drum Table For Drum Mode")},
+       E("3:1", "No Drum Table For Drum Mode")},
       {"empty drums, once each", kit + kTrack + ".CHANNEL 6 d\n@M2 [4 c d c+ d- r e ]\n",
        W("6:10", "Drum D Is Not Defined") + W("6:20", "Drum E Is Not Defined")},
       // Only notes played in mode 2 are drums.
@@ -76,12 +80,12 @@ TEST(PlayChecks, DrumMode) {
 TEST(PlayChecks, Repeats) {
   const test::SongRow rows[] = {
       {"nested and closed", kTrack + ".CHANNEL 1 a\n[2 c [3 d ] ]\n", ""},
-      {"not closed", kTrack + ".CHANNEL 1 a\n[4 c d\ne\n", W("3:1", "Repeat Not Closed")},
+      {"not closed", kTrack + ".CHANNEL 1 a\n[4 c d\ne\n", E("3:1", "Repeat Not Closed")},
       {"end without a start", kTrack + ".CHANNEL 1 a\nc ] [2 d ] ]\n",
-       W("3:3", "Repeat End Without A Start") + W("3:12", "Repeat End Without A Start")},
+       E("3:3", "Repeat End Without A Start") + E("3:12", "Repeat End Without A Start")},
       // A macro line ends channel 0's stream: each is checked on its own.
       {"per stream", kTrack + ".CHANNEL 0\n[2 c\nm=d ]\n",
-       W("3:1", "Repeat Not Closed") + W("4:5", "Repeat End Without A Start")},
+       E("3:1", "Repeat Not Closed") + E("4:5", "Repeat End Without A Start")},
   };
   test::CheckSongs(rows, Messages);
 }
@@ -89,33 +93,33 @@ TEST(PlayChecks, Repeats) {
 TEST(PlayChecks, Octaves) {
   const test::SongRow rows[] = {
       {"up past 7", kTrack + ".CHANNEL 1 a\no7 c > > c < <\n",
-       W("3:6", "Octave 8 Out Of Range [1-7]")},
-      {"down past 1", kTrack + ".CHANNEL 1 a\no1 c <\n", W("3:6", "Octave 0 Out Of Range [1-7]")},
+       E("3:6", "Octave 8 Out Of Range [1-7]")},
+      {"down past 1", kTrack + ".CHANNEL 1 a\no1 c <\n", E("3:6", "Octave 0 Out Of Range [1-7]")},
       {"the edges", kTrack + ".CHANNEL 1 a\no1 c > < o7 c < > c\n", ""},
       // Channel 0's preamble sets octave 4.
       {"from the preamble", kTrack + ".CHANNEL 1 a\n> > > c > c\n",
-       W("3:9", "Octave 8 Out Of Range [1-7]")},
+       E("3:9", "Octave 8 Out Of Range [1-7]")},
       // A channel 0 block that sets no octave leaves it to the driver: not followed.
       {"unknown start", kTrack + ".CHANNEL 0\nl8\n.CHANNEL 1 a\n> > > > > > > > c\n", ""},
       {"set in channel 0", kTrack + ".CHANNEL 0\no6\n.CHANNEL 1 a\n> c > c\n",
-       W("5:5", "Octave 8 Out Of Range [1-7]")},
+       E("5:5", "Octave 8 Out Of Range [1-7]")},
       // Every pass of a repeat moves on from where the last one left.
       {"repeat count", kTrack + ".CHANNEL 1 a\no5 [2 > c ] o5 [3 > c ]\n",
-       W("3:19", "Octave 8 Out Of Range [1-7]")},
+       E("3:19", "Octave 8 Out Of Range [1-7]")},
       {"repeat that comes back", kTrack + ".CHANNEL 1 a\no7 [9 < c > ]\n", ""},
       // A macro moves the octave of its caller.
       {"macro's net change", kTrack + ".CHANNEL 0\nup=> c\n.CHANNEL 1 a\no4 (up) (up) (up) (up)\n",
-       W("3:4", "Octave 8 Out Of Range [1-7]")},
+       E("3:4", "Octave 8 Out Of Range [1-7]")},
       {"macro sets the octave", kTrack + ".CHANNEL 0\nhigh=o7 c\n.CHANNEL 1 a\no2 (high) > c\n",
-       W("5:11", "Octave 8 Out Of Range [1-7]")},
+       E("5:11", "Octave 8 Out Of Range [1-7]")},
       // A loop that climbs leaves the range on a later round.
       {"jump back", kTrack + ".CHANNEL 1 a\no5\nloop:\nc >\n/loop/\n",
-       W("5:3", "Octave 8 Out Of Range [1-7]")},
+       E("5:3", "Octave 8 Out Of Range [1-7]")},
       {"jump forward", kTrack + ".CHANNEL 1 a\no7 /on/ > c\non:\nc\n", ""},
       // Sections change no octave.
-      {"sections", kTrack + ".CHANNEL 1 a\no7 { c } >\n", W("3:10", "Octave 8 Out Of Range [1-7]")},
+      {"sections", kTrack + ".CHANNEL 1 a\no7 { c } >\n", E("3:10", "Octave 8 Out Of Range [1-7]")},
       // What no channel plays is checked where it sets the octave itself.
-      {"unused macro", kTrack + ".CHANNEL 0\nm=o7 > c\n", W("3:6", "Octave 8 Out Of Range [1-7]")},
+      {"unused macro", kTrack + ".CHANNEL 0\nm=o7 > c\n", E("3:6", "Octave 8 Out Of Range [1-7]")},
   };
   test::CheckSongs(rows, Messages);
 }

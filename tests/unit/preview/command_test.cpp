@@ -10,7 +10,17 @@
 namespace sonabrix {
 namespace {
 
-using WavRun = test::ProgramRun;
+// kTwoTracks chooses instruments it does not define, an error that fails a
+// file unless --permissive: these runs are about the preview, which plays such
+// a song all the same.
+struct WavRun : test::ProgramRun {
+  using ProgramRun::ProgramRun;
+  WavRun& go(std::vector<std::string> words) {
+    words.insert(words.begin(), "--permissive");
+    ProgramRun::go(words);
+    return *this;
+  }
+};
 
 std::uint32_t le32(const std::string& s, std::size_t at) {
   std::uint32_t v = 0;

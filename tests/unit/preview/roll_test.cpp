@@ -168,6 +168,13 @@ TEST(Roll, ShowsEachSoundedChannelsNotesDrumsAndNoise) {
                            "<title>5 Hats: noise C6, volume 31, q8, at 0:00.50"})
     EXPECT_TRUE(contains(svg, lane)) << lane;
   EXPECT_FALSE(contains(svg, ">6 drum E</text>"));
+  // A drum hit is a short mark, whatever its length.
+  EXPECT_TRUE(contains(svg, "width=\"3.00\" height=\"6\"><title>6 Kit: drum D"));
+  // The pitch rows are the octave the sounded notes use, each row named.
+  EXPECT_TRUE(contains(svg, "<title>C4</title>"));
+  EXPECT_TRUE(contains(svg, "<title>B4</title>"));
+  EXPECT_FALSE(contains(svg, "<title>C5</title>"));
+  EXPECT_FALSE(contains(svg, "<title>B3</title>"));
 }
 
 TEST(Roll, MarksLoopsAndEndsAndCutsNotesWhereThePreviewStops) {
@@ -206,10 +213,11 @@ TEST(Roll, LongSongsAreSplitIntoRowsAtBarLinesAndStayWithinWhatBrowsersShow) {
   // A note across the end of a row goes on at the start of the next.
   RollRun across(".TRACK 0 T\n.CHANNEL 1 A\nt60 v31 o4 r2 [100 c1 ]\n");
   across.go({"-s", "--roll", "--wav-seconds=300", "song.mml"});
-  EXPECT_TRUE(contains(across.svg(), "x=\"16088.00\" y=\"378\" width=\"128.00\" height=\"5\">"));
-  EXPECT_TRUE(contains(across.svg(), "x=\"88.00\" y=\"958\" width=\"128.00\" height=\"5\">"));
-  // Hours of music are drawn smaller instead, within 16384 pixels a side.
-  RollRun hours(".TRACK 0 T\n.CHANNEL 1 A\nt60 o4 [255 [24 c1 ] ]\n");
+  EXPECT_TRUE(contains(across.svg(), "x=\"16088.00\" y=\"162\" width=\"128.00\" height=\"5\">"));
+  EXPECT_TRUE(contains(across.svg(), "x=\"88.00\" y=\"310\" width=\"128.00\" height=\"5\">"));
+  // Hours of music are drawn smaller instead, within 16384 pixels a side
+  // (over all seven octaves, so that each row is as tall as it gets).
+  RollRun hours(".TRACK 0 T\n.CHANNEL 1 A\nt60 [255 [12 o1 c1 o7 b1 ] ]\n");
   hours.go({"-s", "--roll", "--wav-seconds=7500", "song.mml"});
   EXPECT_EQ(hours.status, 0);
   EXPECT_LE(rootSize(hours.svg(), "width"), 16384);

@@ -219,7 +219,7 @@ TEST_F(ReaderTest, IncludeForms) {
       {".INCLUDE", {"A", "B"}, "Missing \". Ignoring .include directive\n"},
       {".INCLUDE \"nope\"", {"A", "B"}, "Error Opening [nope]\nNote: No such file or directory\n"},
       {".INCLUDE \"\"", {"A", "B"}, "Error Opening []\nNote: No such file or directory\n"},
-      {". INCLUDE \"inc\"", {"A", ". INCLUDE \"inc\"", "B"}, ""},
+      {". INCLUDE \"inc\"", {"A", ". INCLUDE \"inc\"", "B"}, "Warning: Unknown Directive [.]\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directive);

@@ -145,7 +145,8 @@ TEST(SetupFile, RegistrationOrderIsFixed) {
       ".WAVE 1 w1\n"
       ".WAVE 2 w2\n"
       " 0 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31\n";
-  SongRun run = RunSong(source);
+  // The drum's W1 chooses a waveform without data, an error: --permissive keeps the file.
+  SongRun run = RunSong(source, {"-s", "--permissive"});
   ASSERT_EQ(0, run.status) << run.out;
   std::string text = AfterFrame(run.files["sngInit.c"]);
   std::size_t at = text.find(kTrackCall);

@@ -30,8 +30,9 @@ TEST(ChannelBlocks, StreamsOfATrack) {
        kPreamble + std::string(" Channel001:") + call + " ff Channel002:" + call + " ff"},
       {".TRACK\n.CHANNEL lead 2\n", kPreamble + std::string(" lead:") + call + " ff"},
       // Label lines write their label wherever they stand in the stream.
-      {".TRACK\n.CHANNEL 1\nc\n  loop: d e\nf\n",
+      {".TRACK\n.CHANNEL 1\nc\n  loop:\nf\n",
        kPreamble + std::string(" Channel001:") + call + " 10 30 loop: 60 30 ff"},
+      // Its notes are dropped (and warned about, in macro_test).
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.song);

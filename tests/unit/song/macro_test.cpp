@@ -50,9 +50,10 @@ TEST(Macros, DefinitionsAndCalls) {
       {"", "()", "f1 ff" + c1 + " ff", "Error: Empty Macro Name\n"},
       // Calls are looked up, by exact name, among the macros defined before them.
       {"(A)\nA=c", "(a) c", "f1 ff A: 10 30 f1 ff" + c1 + " 10 30 ff",
-       "Can't Locate Macro [A]\nCan't Locate Macro [a]\n"},
+       "Can't Locate Macro [A]\nNote: Macro [A] Is Defined Later, At Line 4\n"
+       "Can't Locate Macro [a]\nNote: Did You Mean [A]?\n"},
       {"Intro=c", "(intro)", "f1 ff Intro: 10 30 f1 ff" + c1 + " ff",
-       "Can't Locate Macro [intro]\n"},
+       "Can't Locate Macro [intro]\nNote: Did You Mean [Intro]?\n"},
       // The blank ends the name and is lost.
       {"A=c", "( x) c", "f1 ff A: 10 30 f1 ff" + c1 + " 10 30 ff",
        "Macro Call Missing ')'\n"
@@ -65,7 +66,8 @@ TEST(Macros, DefinitionsAndCalls) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.channel0 + " / " + row.channel1);
     SongRun run =
-        RunSong(".TRACK\n.CHANNEL 0\n" + row.channel0 + "\n.CHANNEL 1\n" + row.channel1 + "\n");
+        RunSong(".TRACK\n.CHANNEL 0\n" + row.channel0 + "\n.CHANNEL 1\n" + row.channel1 + "\n",
+                {"-s", "--permissive"});
     EXPECT_EQ(0, run.status);
     EXPECT_EQ(row.messages, run.out);
     std::string streams = Streams(run.files["song.asm"]);
@@ -84,8 +86,8 @@ TEST(Macros, OnlyInChannel0) {
 TEST(Macros, ListLastsForTheFileAndStartsEmptyForTheNext) {
   SongRun run = RunFiles({{"a.mml", ".TRACK\n.CHANNEL 0\nM=c\n.TRACK\n.CHANNEL 1\n(M)\n"},
                           {"b.mml", ".TRACK\n.CHANNEL 1\n(M)\n.TRACK\n.CHANNEL 0\nM=d\n"}},
-                         {"-s", "a.mml", "b.mml"});
-  EXPECT_EQ("Can't Locate Macro [M]\n", run.out);
+                         {"-s", "--permissive", "a.mml", "b.mml"});
+  EXPECT_EQ("Can't Locate Macro [M]\nNote: Macro [M] Is Defined Later, At Line 6\n", run.out);
   EXPECT_EQ(
       "Channel000: f1 ff M: 10 30 f1 ff Channel001: d4 dd ff d0 00 dc 08 f1 "
       "Channel002: f0 LOW(Channel001) HIGH(Channel001) f0 LOW(M) HIGH(M) ff",
@@ -102,13 +104,17 @@ TEST(Labels, LinesAndJumps) {
     std::string messages = "";
   };
   const Row rows[] = {
-      {"loop: c d e", "loop:"},
+      {"loop: c d e", "loop:", "Warning: Line Read As Label [loop]: Its Notes Are Not Played\n"},
+      {"loop: ; a comment is no music", "loop:"},
       {"c\n\tloop:\nd\n/loop/", "10 30 loop: 30 30 ef LOW(loop) HIGH(loop)"},
       // The label is the text before the colon, whatever it holds.
-      {"  two words:x=y",
-       "two words:", "Warning: Label [two words] Is Not A Valid Assembler Name\n"},
+      {"  two words:x=y", "two words:",
+       "Warning: Line Read As Label [two words]: Its Notes Are Not Played\n"
+       "Warning: Label [two words] Is Not A Valid Assembler Name\n"},
       // The whole line is searched, comments included.
-      {"c ; see: below", "c ; see:", "Warning: Label [c ; see] Is Not A Valid Assembler Name\n"},
+      {"c ; see: below", "c ; see:",
+       "Warning: Line Read As Label [c ; see]: Its Notes Are Not Played\n"
+       "Warning: Label [c ; see] Is Not A Valid Assembler Name\n"},
       {"c ; a=b", "", "Error In Macro Line\n"},
       // Jumps are not looked up; the label checks at the end of the file
       // warn about a jump to a label nothing defines.

@@ -98,7 +98,7 @@ TEST(TempoRule, LastChannelTempoOverTracksInListAndNumberOrder) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.song);
-    SongRun run = RunSong(row.song);
+    SongRun run = RunSong(row.song, {"-s", "--permissive"});  // a refused tempo is an error
     EXPECT_NE(std::string::npos,
               run.files["song.asm"].find(std::string("\nTEMPO:\t\t\t=\t\t") + row.tempo + "\n"));
   }

@@ -1,4 +1,4 @@
-Channel000:
+Channel002:
 		.db		$db
 		.db		$78
 		.db		$f1
@@ -16,8 +16,8 @@ riff:
 		.db		$ff
 lead:
 		.db		$f0
-		.db		LOW(Channel000)
-		.db		HIGH(Channel000)
+		.db		LOW(Channel002)
+		.db		HIGH(Channel002)
 		.db		$e5
 		.db		$05
 		.db		$e6
@@ -49,8 +49,8 @@ lead:
 		.db		$ff
 bass:
 		.db		$f0
-		.db		LOW(Channel000)
-		.db		HIGH(Channel000)
+		.db		LOW(Channel002)
+		.db		HIGH(Channel002)
 		.db		$d2
 		.db		$10
 		.db		$30
@@ -196,8 +196,8 @@ bass:
 		.db		$ff
 drums:
 		.db		$f0
-		.db		LOW(Channel000)
-		.db		HIGH(Channel000)
+		.db		LOW(Channel002)
+		.db		HIGH(Channel002)
 		.db		$f8
 		.db		$02
 		.db		$10

@@ -1,4 +1,4 @@
-Channel001:
+Channel003:
 		.db		$d4
 		.db		$dd
 		.db		$ff
@@ -9,8 +9,8 @@ Channel001:
 		.db		$f1
 drums:
 		.db		$f0
-		.db		LOW(Channel001)
-		.db		HIGH(Channel001)
+		.db		LOW(Channel003)
+		.db		HIGH(Channel003)
 		.db		$f8
 		.db		$02
 		.db		$10

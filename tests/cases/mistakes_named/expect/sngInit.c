@@ -51,7 +51,7 @@ sngInit()
     .bank   9
     .org    $8000
 _sngBank1:
-    .include  "song.asm"
+    .include  "values.asm"
     .code
 
 #endasm

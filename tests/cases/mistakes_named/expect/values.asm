@@ -1,4 +1,4 @@
-Channel000:
+Channel007:
 		.db		$d4
 		.db		$dd
 		.db		$ff
@@ -7,13 +7,17 @@ Channel000:
 		.db		$dc
 		.db		$08
 		.db		$f1
-a:
+lead:
 		.db		$f0
-		.db		LOW(Channel000)
-		.db		HIGH(Channel000)
+		.db		LOW(Channel007)
+		.db		HIGH(Channel007)
 		.db		$10
 		.db		$30
 		.db		$30
+		.db		$30
+		.db		$de
+		.db		$08
+		.db		$50
 		.db		$30
 		.db		$ff
 
@@ -25,15 +29,15 @@ TEMPO:			=		$0000
 WAVE_BASE:		=		$0000
 N_WAVES:		=		0
 
-;--------Begin t--------
-t:
+;--------Begin Song--------
+Song:
 		.db		$01
-		.db		LOW(a)
-		.db		HIGH(a)
-;--------End t--------
+		.db		LOW(lead)
+		.db		HIGH(lead)
+;--------End Song--------
 
 ;-----------Track Index Table------------
 TRACK_IX:
-		.db		LOW(t)
-		.db		HIGH(t)
+		.db		LOW(Song)
+		.db		HIGH(Song)
 ;-----------End Track Index Table--------
