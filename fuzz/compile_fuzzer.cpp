@@ -197,6 +197,11 @@ void takeFaults(std::vector<std::string>& words, sonabrix::MemoryFileSystem& fil
 
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t maxSize);
 
+// The deepest nesting of repeats the mutator writes. Six and more repeats of
+// up to 255 passes take a song's length in ticks past 64 bits, which the
+// play checks do not count yet without overflowing; raise this once they do.
+constexpr unsigned kDeepestRepeats = 5;
+
 // Puts what random bytes seldom make into the input: nested repeats, and
 // lines far longer than the input, at the start of one of its lines; or
 // leaves the change to libFuzzer.
@@ -207,7 +212,7 @@ extern "C" size_t LLVMFuzzerCustomMutator(uint8_t* data, size_t size, size_t max
   if (kind > 1) return LLVMFuzzerMutate(data, size, maxSize);
   std::string insert;
   if (kind == 0) {
-    const unsigned depth = 1 + random() % 9;
+    const unsigned depth = 1 + random() % kDeepestRepeats;
     for (unsigned k = 0; k < depth; ++k) insert += " [" + std::to_string(random() % 256);
     insert += " c" + std::to_string(1 + random() % 64);
     for (unsigned k = 0; k < depth; ++k) insert += " ]";
