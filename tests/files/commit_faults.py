@@ -77,7 +77,11 @@ class Run:
             for injection in injections:
                 command += ["-e", "inject=" + injection]
         command += [self.binary] + WORDS
-        done = subprocess.run(command, cwd=folder, capture_output=True, text=True)
+        env = dict(os.environ)
+        if injections:
+            # LeakSanitizer cannot work under ptrace: a sanitized build leaves it out there.
+            env["ASAN_OPTIONS"] = env.get("ASAN_OPTIONS", "") + ":detect_leaks=0"
+        done = subprocess.run(command, cwd=folder, capture_output=True, text=True, env=env)
         return done.returncode, done.stdout
 
     def check(self, what, injections, signal=None):
