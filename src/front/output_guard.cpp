@@ -63,6 +63,13 @@ bool OutputGuard::allows(Diag& diag, const std::vector<Output>& outputs, const s
   return true;
 }
 
+bool OutputGuard::apart(const Output& out, const std::vector<Output>& others) {
+  if (!comparable(out.place)) return true;
+  for (const Output& other : others)
+    if (comparable(other.place) && other.place.sameEntry(out.place)) return false;
+  return true;
+}
+
 void OutputGuard::claim(const std::vector<Output>& outputs, const std::string& source) {
   undo_.clear();
   placedFor_.push_back({sources_.find(source, {}), source, false});

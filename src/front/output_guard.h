@@ -54,6 +54,8 @@ class OutputGuard {
   // otherwise prints why. included is null before the file was read.
   bool allows(Diag& diag, const std::vector<Output>& outputs, const std::string& source,
               const Included* included);
+  // True when no output of others leads where out does (a device aside).
+  static bool apart(const Output& out, const std::vector<Output>& others);
   // Records the outputs as put in place for source, before they are: nothing
   // is made after the commit, which may then not fail for want of memory.
   // withdraw() undoes the last claim, when they could not be put in place.

@@ -214,8 +214,11 @@ struct FileRun {
     const bool placed =
         compiled && guard.allows(ctx.run.diag, set, source, &included) && commit(set);
     // A set that could not go in place leaves its listing to go alone, as for
-    // any failed file, unless the listing was what could not.
-    if (!placed && listingAllowed && failedOutput != listingName) commit(listed);
+    // any failed file, unless the listing was what could not, or it would
+    // take the place of another output of the file.
+    if (!placed && listingAllowed && failedOutput != listingName &&
+        OutputGuard::apart(listed.front(), outputs))
+      commit(listed);
     leftovers(ctx.files.discard());
     return placed;
   }

@@ -58,6 +58,36 @@ TEST(OutputGuard, NoTwoOutputsOfAFileReachTheSameFile) {
   }
 }
 
+// The files in memory, where the listing becomes a link to the page once the
+// source is opened: after the checks before the compile, before the outputs
+// are opened.
+class LinkedWhileRead final : public FileSystem {
+ public:
+  MemoryFileSystem files;
+  std::unique_ptr<InputFile> openRead(const std::string& name) override {
+    files.links["song.lst"] = "song.asm";
+    return files.openRead(name);
+  }
+  std::unique_ptr<OutputFile> openWrite(const std::string& name) override {
+    return files.openWrite(name);
+  }
+  FileId identify(const std::string& name) override { return files.identify(name); }
+  Place locate(const std::string& name) override { return files.locate(name); }
+};
+
+TEST(OutputGuard, AFailedFilesListingNeverTakesThePlaceOfItsPage) {
+  LinkedWhileRead fs;
+  fs.files.inputs["song.mml"] = kSong;
+  fs.files.outputs["song.asm"] = "old page\n";
+  StringSink out;
+  EXPECT_EQ(1, RunCommandLine({"-s", "--listing", "song.mml"}, fs, out));
+  EXPECT_EQ(
+      "Error: Outputs [song.lst] And [song.asm] Are The Same File\n"
+      "Error Processing file song.mml\n",
+      out.text);
+  EXPECT_EQ((std::map<std::string, std::string>{{"song.asm", "old page\n"}}), fs.files.outputs);
+}
+
 // A source named on the command line is kept from the outputs also when it
 // does not exist (yet): by the folder entry its name leads to.
 TEST(OutputGuard, NoOutputTakesTheNameOfASourceThatIsMissing) {
