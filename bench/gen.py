@@ -515,7 +515,8 @@ class Filler:
             return ";" + rng.choice("-=*#~") * rng.randint(10, 80)
         if r < 0.80 and in_channel:
             self.song.labels += 1
-            tail = rng.choice(["", "", " ; marker", " " + comment_text(rng, rng.randint(10, 150))])
+            # What follows the colon is a comment: other text would be read as notes that never play.
+            tail = rng.choice(["", "", " ; marker", " ; " + comment_text(rng, rng.randint(10, 150))])
             return "m%s_%d:%s" % (rng.choice(WORDS), self.song.labels, tail)
         if r < 0.85:
             return self.long_line()

@@ -17,6 +17,7 @@ void StdoutSink::write(std::string_view text) {
   if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && !error_)
     error_ = errno ? errno : EIO;
 }
+void StderrSink::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
 int StdoutSink::finish() {
   if (std::fflush(stdout) != 0 && !error_) error_ = errno ? errno : EIO;

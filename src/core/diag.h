@@ -41,6 +41,11 @@ class StdoutSink final : public TextSink {
   int error_ = 0;
 };
 
+class StderrSink final : public TextSink {
+ public:
+  void write(std::string_view text) override;
+};
+
 class StringSink final : public TextSink {
  public:
   std::string text;

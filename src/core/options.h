@@ -24,14 +24,15 @@ struct Options {
   // compiles, and `|`, bar lengths and instruments by name are read as
   // before they existed.
   bool permissive = false;
-  bool wav = false;   // --wav: FILE.wav preview
-  bool vgm = false;   // --vgm: FILE.vgm, the preview's register writes
-  bool roll = false;  // --roll: FILE.svg piano roll of the preview's track
+  bool wav = false;    // --wav: FILE.wav preview
+  bool vgm = false;    // --vgm: FILE.vgm, the preview's register writes
+  bool roll = false;   // --roll: FILE.svg piano roll of the preview's track
+  bool stems = false;  // --stems: FILE.chN.wav, the preview of each channel alone
   // What the files of the preview (WAV, roll, VGM) play; --wav-track=N,
   // --wav-seconds=S and --wav-channels=LIST are the older spellings.
   int track = 0;             // --track=N: the track at place N of TRACK_IX
   double seconds = 300;      // --seconds=S: the longest preview
-  unsigned channels = 0x3F;  // --channels=LIST: bit n - 1 for channel n
+  unsigned channels = 0x3F;  // --channels=LIST (--solo=LIST), --mute=LIST: bit n - 1 for channel n
 };
 
 }  // namespace sonabrix

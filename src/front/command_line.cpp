@@ -52,8 +52,25 @@ void printHelp(RunContext& run) {
       "  --seconds=S    make the preview at most S seconds long, e.g. 1.5 (default 300)\n"
       "  --channels=LIST  sound only the listed channels, as in 1,3 (default all)\n"
       "                 (--wav-track, --wav-seconds, --wav-channels: the same options)\n"
+      "  --solo=LIST    the same as --channels=LIST\n"
+      "  --mute=LIST    leave the listed channels out of the preview\n"
+      "  --stems        write FILE.ch1.wav ... FILE.ch6.wav, each channel's preview alone\n"
       "  --help         print this summary\n"
-      "  --version      print the program's version\n");
+      "  --version      print the program's version\n"
+      "\n"
+      "Usage: sonabrix play [options] <file>\n"
+      "Plays the song through the sound device, compiled in memory (no file is\n"
+      "written). The options above that choose what the preview plays, and:\n"
+      "  --from=BAR     start at that bar, every channel set up as it would be there\n"
+      "  --from=LINE:COL  start at the first note written at or after that place\n"
+      "  --loop=A..B    play bars A to B again and again\n"
+      "  --watch        compile again when the song or a file it includes is saved\n"
+      "  --follow       print each note as it sounds, with its place in the source,\n"
+      "                 one JSON object a line\n"
+      "  --out=FILE     write what would play into the WAV file FILE instead\n"
+      "  --device=NAME  the sound device (default: the system's default)\n"
+      "Keys: space pauses, 1-6 mute a channel, shift+1-6 or s then 1-6 solo it,\n"
+      "left and right move a bar, q quits.\n");
 }
 
 // The bank of a -b word: decimal digits only, 0 to 254. Bank 255 is the
@@ -182,6 +199,16 @@ Word readWord(const std::string& text) {
     flag(&Options::werror);
   } else if (valueWord(kTrackOption, text, word) || valueWord(kSecondsOption, text, word) ||
              valueWord(kChannelsOption, text, word)) {
+  } else if (text.rfind("--solo=", 0) == 0 || text.rfind("--mute=", 0) == 0) {
+    // Solo sounds the channels listed, mute all but them of those that sounded.
+    const std::optional<unsigned> chosen = channelList(valueOf(text));
+    const bool mute = text[2] == 'm';
+    word.apply = [chosen, mute, text](Options& o, Diag& diag) {
+      if (!chosen)
+        diag.print("Bad Value In Option [%s]\n", text.c_str());
+      else
+        o.channels = mute ? o.channels & ~*chosen : *chosen;
+    };
   } else {
     for (const OutputRow& row : kOutputs)
       if (text == row.option) flag(row.wanted);
@@ -281,6 +308,27 @@ int runWords(RunContext& run, const std::vector<std::string>& words, FileSystem&
 }
 
 }  // namespace
+
+bool ReadOptions(const std::vector<std::string>& words, Options& opt, Diag& diag,
+                 std::vector<std::string>& files) {
+  std::vector<Word> read;
+  read.reserve(words.size());
+  for (const std::string& text : words) read.push_back(readWord(text));
+  bool refused = false;
+  for (const Word& word : read) {
+    if (word.badBank) diag.print("Error: Bad Bank Number [%s]\n", word.text.c_str());
+    if (word.unknown) diag.print("Error: Unknown Option [%s]\n", word.text.c_str());
+    refused = refused || word.badBank || word.unknown;
+  }
+  if (refused) return false;
+  for (const Word& word : read) {
+    if (word.file)
+      files.push_back(word.text);
+    else
+      word.apply(opt, diag);
+  }
+  return true;
+}
 
 int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
                    const FileDone& done) {

@@ -8,11 +8,19 @@
 
 #include "core/diag.h"
 #include "core/files.h"
+#include "core/options.h"
 
 namespace sonabrix::front {
 
 // Told after each source file whether it compiled (the fuzzer checks what the file left).
 using FileDone = std::function<void(const std::string& source, bool compiled)>;
+
+// Reads words as the command line reads them: the options applied to opt in
+// their order, the other words (file names) put in files; false, after the
+// messages, when a -b word names no bank or a word beginning with '-' is no
+// option.
+bool ReadOptions(const std::vector<std::string>& words, Options& opt, Diag& diag,
+                 std::vector<std::string>& files);
 
 // The whole program: the words after the program name; returns the exit status.
 int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,

@@ -13,10 +13,22 @@
 #include "core/source_lines.h"
 #include "core/streams.h"
 #include "instruments/model.h"
+#include "preview/image.h"
 #include "reader/lines.h"
 #include "song/model.h"
 
 namespace sonabrix::front {
+
+struct FileContext;
+
+// Told of each file's compile: as it starts (to watch its items) and once it
+// has compiled, with the image of its pages. The live player compiles so.
+class CompileWatcher {
+ public:
+  virtual ~CompileWatcher() = default;
+  virtual void started(FileContext& /*ctx*/) {}
+  virtual void compiled(const FileContext& ctx, const preview::ImageBuilder& image) = 0;
+};
 
 struct RunContext {
   RunContext(FileSystem& files, TextSink& out) : fs(files), diag(opt, out), lines(files) {
@@ -32,6 +44,7 @@ struct RunContext {
   // Behind default names and numbers; they run on across the files of a run.
   song::Counters songCounters;
   instruments::Counters instrumentCounters;
+  CompileWatcher* watcher = nullptr;  // none for the command line
 };
 
 struct FileContext {

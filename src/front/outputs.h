@@ -18,15 +18,19 @@ struct OutputRow {
   std::string_view option;  // the word that asks for it
   const char* extension;    // beside the first page: "song.asm" gives "song" + extension
   bool Options::*wanted;
-  // Writes it from a run of the player; null for the listing, which watches the compile.
-  std::unique_ptr<preview::TrackWriter> (*writer)();
+  // Writes it from a run of the player, given the channel 1..6 of a row of
+  // channels (0 for the others); null for the listing, which watches the compile.
+  std::unique_ptr<preview::TrackWriter> (*writer)(int channel);
+  // One file for each channel the track sounds, ".chN" before the extension.
+  bool perChannel = false;
 };
 
-inline constexpr std::array<OutputRow, 4> kOutputs{{
+inline constexpr std::array<OutputRow, 5> kOutputs{{
     {"--listing", ".lst", &Options::listing, nullptr},
     {"--wav", ".wav", &Options::wav, preview::WavWriter},
     {"--roll", ".svg", &Options::roll, preview::RollWriter},
     {"--vgm", ".vgm", &Options::vgm, preview::VgmWriter},
+    {"--stems", ".wav", &Options::stems, preview::WavWriter, true},
 }};
 
 // True when the options ask for an output written from the player.

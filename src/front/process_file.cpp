@@ -81,9 +81,17 @@ struct FileRun {
   static constexpr std::size_t kListing = 0;  // its row in kOutputs
   static_assert(kOutputs[kListing].wanted == &Options::listing);
 
-  // The name of the output of a row of kOutputs.
-  std::string beside(std::size_t row) const {
-    return BesideFirstPage(first, kOutputs[row].extension);
+  // The name of the output of a row of kOutputs, for a channel 1..6 of a
+  // row of channels.
+  std::string beside(std::size_t row, int channel = 0) const {
+    if (channel == 0) return BesideFirstPage(first, kOutputs[row].extension);
+    return BesideFirstPage(first,
+                           (".ch" + std::to_string(channel) + kOutputs[row].extension).c_str());
+  }
+  // The files of a row: one, or one for each channel.
+  std::vector<int> channelsOf(std::size_t row) const {
+    if (!kOutputs[row].perChannel) return {0};
+    return {1, 2, 3, 4, 5, 6};
   }
 
   // Where each output of these names goes.
@@ -99,7 +107,8 @@ struct FileRun {
   bool checkBefore() {
     std::vector<std::string> names{first, second};
     for (std::size_t row = 0; row < kOutputs.size(); ++row)
-      if (ctx.opt.*kOutputs[row].wanted) names.push_back(beside(row));
+      if (ctx.opt.*kOutputs[row].wanted)
+        for (int channel : channelsOf(row)) names.push_back(beside(row, channel));
     if (!ctx.opt.genHeader) names.push_back(setup::kSetupName);
     return guard.allows(ctx.run.diag, located(names), source, nullptr);
   }
@@ -142,12 +151,13 @@ struct FileRun {
     std::vector<preview::PreviewFile> files;
     for (std::size_t row = 0; row < kOutputs.size(); ++row)
       if (kOutputs[row].writer && ctx.opt.*kOutputs[row].wanted)
-        files.push_back({beside(row), kOutputs[row].writer()});
+        for (int channel : channelsOf(row))
+          files.push_back({beside(row, channel), kOutputs[row].writer(channel), channel});
     // TRACK_IX lists the tracks in the order of the song.
     std::vector<BarLength> bars;
     for (const auto& track : ctx.song.MMLTracks) bars.push_back(track->bars);
     return preview::WritePreview(ctx.opt, ctx.out.prefix(), ctx.files, ctx.run.diag, image, source,
-                                 files, bars);
+                                 ctx.song.details, files, bars);
   }
 
   // Puts the outputs in place together, all or none, and says what went
@@ -306,11 +316,14 @@ int processFile(RunContext& run, OutputGuard& guard, const std::string& name) {
   FileContext ctx(run);
   FileRun f(ctx, guard, name);
   if (!f.checkBefore()) return 0;
+  const bool previewed = WantsPlayer(run.opt);
   std::optional<preview::ImageBuilder> image;
-  if (WantsPlayer(run.opt)) ctx.out.addObserver(&image.emplace());
+  if (previewed || run.watcher) ctx.out.addObserver(&image.emplace());
+  if (run.watcher) run.watcher->started(ctx);
   bool compiled = false;
   try {
-    compiled = compile(f, before) && (!image || f.writePreview(*image));
+    compiled = compile(f, before) && (!previewed || f.writePreview(*image));
+    if (compiled && run.watcher) run.watcher->compiled(ctx, *image);
   } catch (const FileFailed&) {
     ctx.out.abandon();
   } catch (const PageLimitAbort&) {

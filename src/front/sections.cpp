@@ -5,6 +5,7 @@
 #include "instruments/wave.h"
 #include "mml/line_compiler.h"
 #include "reader/directive.h"
+#include "song/details.h"
 #include "song/track.h"
 
 namespace sonabrix::front {
@@ -41,6 +42,9 @@ bool subTrack(FileContext& ctx) { return trackSection(ctx, song::ProcessSubTrack
 bool wave(FileContext& ctx) { return instrumentSection(ctx, instruments::ProcessWave); }
 bool perc(FileContext& ctx) { return instrumentSection(ctx, instruments::ProcessPerc); }
 bool envelope(FileContext& ctx) { return instrumentSection(ctx, instruments::ProcessEnvelope); }
+bool details(FileContext& ctx) {
+  return song::ProcessDetails(ctx.reader, ctx.msg, ctx.song.details);
+}
 
 // The sections a directive opens at the top level.
 using Section = reader::Section<FileContext>;
@@ -49,6 +53,7 @@ constexpr Section kSubTrack{"SubTrack Line", subTrack, "Error Parsing SubTrack S
 constexpr Section kWave{"Wave Line", wave, "Error Processing Wave Data\n"};
 constexpr Section kPerc{"Percussion Line", perc, "Error Processing Percussion Data\n"};
 constexpr Section kEnvelope{"Envelope Line", envelope, "Error Parsing Envelope Data\n"};
+constexpr Section kDetails{"Details Line", details, ""};  // never fails
 
 const Section* sectionOf(int directive) {
   switch (directive) {
@@ -57,6 +62,9 @@ const Section* sectionOf(int directive) {
     case reader::kWave: return &kWave;
     case reader::kPerc: return &kPerc;
     case reader::kEnvelope: return &kEnvelope;
+    case reader::kTitle:
+    case reader::kComposer:
+    case reader::kNotes: return &kDetails;
     default: return nullptr;  // a channel or envelope block, or a data line, out of place
   }
 }

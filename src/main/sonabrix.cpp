@@ -1,7 +1,9 @@
 // sonabrix: compiles MML songs into data for the PC Engine sound driver;
-// `sonabrix lsp` is its language server.
+// `sonabrix play` plays one through the sound device, `sonabrix lsp` is its
+// language server.
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +15,7 @@
 #include "core/files.h"
 #include "front/command_line.h"
 #include "lsp/serve.h"
+#include "play/command.h"
 
 int main(int argc, char** argv) {
   int status = 1;
@@ -26,12 +29,22 @@ int main(int argc, char** argv) {
       return sonabrix::lsp::Serve(0, 1, fs);
     }
     sonabrix::RemoveTemporaryFilesOnSignals();
-    // Messages on a terminal show their place and source line, coloured unless
-    // NO_COLOR is set (no-color.org: to anything but the empty text).
-    out.terminal = isatty(STDOUT_FILENO) == 1;
-    const char* noColour = std::getenv("NO_COLOR");
-    out.colour = out.terminal && (!noColour || !*noColour);
-    status = sonabrix::front::RunCommandLine(words, fs, out);
+    // `play --help` prints the summary, as --help anywhere does.
+    const bool help = std::find(words.begin(), words.end(), "--help") != words.end() ||
+                      std::find(words.begin(), words.end(), "--version") != words.end();
+    if (!words.empty() && words[0] == "play" && !help) {
+      // The player's messages go to standard error: standard output carries --follow.
+      sonabrix::StderrSink messages;
+      words.erase(words.begin());
+      status = sonabrix::play::RunPlay(words, fs, messages);
+    } else {
+      // Messages on a terminal show their place and source line, coloured unless
+      // NO_COLOR is set (no-color.org: to anything but the empty text).
+      out.terminal = isatty(STDOUT_FILENO) == 1;
+      const char* noColour = std::getenv("NO_COLOR");
+      out.colour = out.terminal && (!noColour || !*noColour);
+      status = sonabrix::front::RunCommandLine(words, fs, out);
+    }
   } catch (const std::bad_alloc&) {
     out.write("Error: Out Of Memory\n");
   }

@@ -65,4 +65,58 @@ void ChipWriter::set(std::int64_t sample, int channel, const Voice& v) {
   change(r.control, kControl, control);
 }
 
+void ChipWriter::rewrite(std::int64_t sample, const ChipWriter& heard) {
+  int selected = heard.selected_;
+  auto select = [&](int channel) {
+    if (selected == channel) return;
+    put(sample, kSelect, channel);
+    selected = channel;
+  };
+  for (int channel = 0; channel < kChannels; ++channel) {
+    const Registers& r = regs_[static_cast<std::size_t>(channel)];
+    const Registers& was = heard.regs_[static_cast<std::size_t>(channel)];
+    auto change = [&](int reg, int value, int old) {
+      if (value == old) return;
+      select(channel);
+      put(sample, reg, value);
+    };
+    int control = was.control;
+    // The waveform goes in as set() loads one: the channel off, from index 0.
+    if (r.wave != was.wave) {
+      select(channel);
+      put(sample, kControl, kDda);
+      put(sample, kControl, 0);
+      for (std::uint8_t s : r.wave) put(sample, kWaveData, s & 31);
+      control = 0;
+    }
+    change(kFreqLow, r.freq & 0xFF, was.freq & 0xFF);
+    change(kFreqHigh, r.freq >> 8, was.freq >> 8);
+    change(kBalance, r.balance, was.balance);
+    if (channel >= 4) change(kNoise, r.noise, was.noise);
+    change(kControl, r.control, control);
+  }
+  if (mainBalance_ != heard.mainBalance_) put(sample, kMainBalance, mainBalance_);
+  select(selected_);
+}
+
+void ChannelSplitter::write(std::int64_t sample, int reg, int value) {
+  if (reg == kSelect) selected_ = value & 7;
+  if (reg == kSelect || reg == kMainBalance) {
+    for (ChipListener* l : channels_)
+      if (l) l->write(sample, reg, value);
+    return;
+  }
+  if (selected_ < kChannels && channels_[static_cast<std::size_t>(selected_)])
+    channels_[static_cast<std::size_t>(selected_)]->write(sample, reg, value);
+}
+
+std::vector<TimedWrite> ChannelWrites(const std::vector<TimedWrite>& writes, int channel) {
+  WriteLog log;
+  std::array<ChipListener*, kChannels> channels{};
+  channels[static_cast<std::size_t>(channel)] = &log;
+  ChannelSplitter split(channels);
+  for (const TimedWrite& w : writes) split.write(w.sample, w.reg, w.value);
+  return std::move(log.writes);
+}
+
 }  // namespace sonabrix::preview

@@ -78,6 +78,11 @@ class ChipWriter {
 
   void setMainBalance(std::int64_t sample, int left, int right);
   void set(std::int64_t sample, int channel, const Voice& voice);
+  // Writes the registers where they differ from what heard has written, so
+  // that a chip that heard heard's writes goes on as this writer's chip:
+  // where playing moves to another place, or to another song. A writer
+  // that has written nothing stands for a chip at power-on.
+  void rewrite(std::int64_t sample, const ChipWriter& heard);
   // The channel that registers 2 to 7 act on.
   int selected() const { return selected_; }
 
@@ -95,5 +100,23 @@ class ChipWriter {
   int selected_ = 0;
   int mainBalance_ = 0;
 };
+
+// Hands each channel's writes to that channel's listener alone: registers 2
+// to 7 go to the channel selected at the time; the channel select and the
+// main balance go to every listener. A chip model that hears only one
+// channel's writes sounds that channel alone, and the six sum to the whole.
+class ChannelSplitter final : public ChipListener {
+ public:
+  explicit ChannelSplitter(const std::array<ChipListener*, kChannels>& channels)
+      : channels_(channels) {}
+  void write(std::int64_t sample, int reg, int value) override;
+
+ private:
+  std::array<ChipListener*, kChannels> channels_;
+  int selected_ = 0;
+};
+
+// The writes of one chip channel 0..5 out of a log, as ChannelSplitter hands them.
+std::vector<TimedWrite> ChannelWrites(const std::vector<TimedWrite>& writes, int channel);
 
 }  // namespace sonabrix::preview

@@ -237,7 +237,7 @@ void Player::startEnvelope(EnvelopeState& env, int entry) const {
   nextEnvelopeStep(env);
 }
 
-void Player::note(Channel& c, int first) {
+void Player::note(Channel& c, int at, int first) {
   int ticks;
   if (c.timeBase != 0) {
     ticks = ((first & 15) + 1) * c.timeBase;
@@ -282,7 +282,9 @@ void Player::note(Channel& c, int first) {
   n.drum = drumMode ? (code - 1) : -1;
   n.noise = c.number >= 5 && (drumMode ? drum.noise >= 0 : c.mode == 1);
   n.tied = legato;
+  n.address = at;
   c.played = n;
+  for (NoteListener* l : noteListeners_) l->started(n, c.calls);
 }
 
 void Player::run(Channel& c) {
@@ -296,7 +298,7 @@ void Player::run(Channel& c) {
     const int b = fetch(c);
     if (b < 0) return stop(c);
     if (b < kFirstCommand) {
-      note(c, b);
+      note(c, at, b);
     } else if (!command(c, at, b)) {
       return stop(c);
     }

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,6 +49,7 @@ struct PlayedNote {
   int drum = -1;               // drum mode: the drum 0..11 (C to B); else -1
   bool noise = false;          // the chip plays noise for it (channels 5 and 6)
   bool tied = false;           // joined to the note before it by a tie
+  int address = -1;            // of its first byte in the image
 };
 
 // Told what the player plays, in time order. Times are in samples.
@@ -56,6 +58,10 @@ class NoteListener {
   virtual ~NoteListener() = default;
   // Each note once its length has ended (or its channel ends, or closeNotes cuts it).
   virtual void note(const PlayedNote& note) = 0;
+  // Each note as it starts (its key-off and lengths not known yet; its
+  // divider 0), with the calls it was reached through: the address each of
+  // them returns to, the outermost first.
+  virtual void started(const PlayedNote& /*note*/, std::span<const int> /*returns*/) {}
   // Tick `count` (from 0) begins at `at`, at the tempo it runs at.
   virtual void tick(std::int64_t /*count*/, std::int64_t /*at*/, int /*tempo*/) {}
   // A jump backwards of the channel at `at`, into the part first played at `from`.
@@ -92,6 +98,15 @@ class Player {
   int mainLevel() const { return mainLevel_; }
   // Samples played before the current tick.
   std::int64_t now() const { return now_; }
+  // Ticks played before the current tick, and the tempo it runs at.
+  std::int64_t ticks() const { return ticks_; }
+  int tempo() const { return tempo_; }
+  // Writes the chip's registers as they stand to the listeners, for a chip
+  // model that has heard heard's writes (none: a chip at power-on) and is
+  // given this player's from here on.
+  void rewriteChip(const Player* heard) {
+    chip_.rewrite(now_, heard ? heard->chip_ : ChipWriter{});
+  }
   // Set once every channel has jumped backwards or ended, some channel having
   // jumped: where the fade begins, its longest loop played once more.
   std::optional<std::int64_t> fadeStart() const { return fadeStart_; }
@@ -167,7 +182,7 @@ class Player {
   void run(Channel& c);
   bool command(Channel& c, int at, int b);
   bool operandCommand(Channel& c, int b, int op);
-  void note(Channel& c, int first);
+  void note(Channel& c, int at, int first);
   void keyOff(Channel& c);
   void endNote(Channel& c, std::int64_t at);
   void report(Channel& c);

@@ -103,9 +103,15 @@ bool writeAll(OutputFile& file, std::string_view text) {
 
 class Wav final : public TrackWriter {
  public:
+  explicit Wav(int channel) : channel_(channel) {}
   bool wantsWrites() const override { return true; }
   bool write(const TrackRun& run, OutputFile& file) override {
-    std::string buf = WavHeader(run.playback.frames);
+    // A channel's file hears only the writes of that channel: the channels
+    // of the chip add up, so the files of the channels sum to the whole.
+    const std::vector<TimedWrite> own =
+        channel_ > 0 ? ChannelWrites(run.writes, channel_ - 1) : std::vector<TimedWrite>{};
+    const std::vector<TimedWrite>& writes = channel_ > 0 ? own : run.writes;
+    std::string buf = WavHeader(run.playback.frames, WavInfo(run.details));
     bool ok = true;
     auto sink = [&](const std::int16_t* samples, std::size_t n) {
       for (std::size_t k = 0; k < 2 * n; ++k) PutSample(buf, samples[k]);
@@ -115,9 +121,12 @@ class Wav final : public TrackWriter {
       }
       return ok;
     };
-    const bool rendered = RenderTrack(run.writes, run.playback, sink);
+    const bool rendered = RenderTrack(writes, run.playback, sink);
     return rendered && (buf.empty() || writeAll(file, buf));
   }
+
+ private:
+  int channel_;
 };
 
 class RollFile final : public TrackWriter {
@@ -142,7 +151,10 @@ class Vgm final : public TrackWriter {
   bool wantsWrites() const override { return true; }
   bool write(const TrackRun& run, OutputFile& file) override {
     VgmTag tag;
-    tag.track = run.trackName;
+    // The song's title names the track where it has one.
+    tag.track = run.details.title.empty() ? run.trackName : run.details.title;
+    tag.author = run.details.composer;
+    tag.notes = run.details.notes;
     tag.game = run.source.substr(run.source.rfind('/') + 1);
     tag.system = "PC Engine";
     tag.converter = kProgramVersion;
@@ -152,12 +164,12 @@ class Vgm final : public TrackWriter {
 
 }  // namespace
 
-std::unique_ptr<TrackWriter> WavWriter() { return std::make_unique<Wav>(); }
-std::unique_ptr<TrackWriter> RollWriter() { return std::make_unique<RollFile>(); }
-std::unique_ptr<TrackWriter> VgmWriter() { return std::make_unique<Vgm>(); }
+std::unique_ptr<TrackWriter> WavWriter(int channel) { return std::make_unique<Wav>(channel); }
+std::unique_ptr<TrackWriter> RollWriter(int) { return std::make_unique<RollFile>(); }
+std::unique_ptr<TrackWriter> VgmWriter(int) { return std::make_unique<Vgm>(); }
 
 int WritePreview(const Options& opt, std::string_view prefix, FileSystem& outputs, Diag& diag,
-                 const ImageBuilder& builder, std::string_view source,
+                 const ImageBuilder& builder, std::string_view source, const SongDetails& details,
                  std::vector<PreviewFile>& files, const std::vector<BarLength>& bars) {
   const Image image = builder.build();
   auto track = FindTrack(image, prefix, opt.track);
@@ -165,6 +177,13 @@ int WritePreview(const Options& opt, std::string_view prefix, FileSystem& output
     diag.print("Preview: No Track %d\n", opt.track);
     return 0;
   }
+  // A channel's file only for a channel of the track that sounds.
+  std::erase_if(files, [&](const PreviewFile& f) {
+    const bool inTrack =
+        std::any_of(track->streams.begin(), track->streams.end(),
+                    [&](const TrackEntry::Stream& s) { return s.channel == f.channel; });
+    return f.channel > 0 && !(inTrack && opt.channels >> (f.channel - 1) & 1);
+  });
   std::vector<std::unique_ptr<OutputFile>> opened;
   for (const PreviewFile& f : files) {
     opened.push_back(outputs.openWrite(f.name));
@@ -177,8 +196,9 @@ int WritePreview(const Options& opt, std::string_view prefix, FileSystem& output
   const double seconds =
       std::clamp(opt.seconds, 0.0, static_cast<double>(kMaxWavFrames) / kSampleRate);
   const auto maxFrames = static_cast<std::int64_t>(std::llround(seconds * kSampleRate));
-  TrackRun run{opt, image, *track, prefix, source, LabelName(image, track->address, prefix),
-               {},  {},    {}};
+  TrackRun run{
+      opt, image, *track, prefix, source, details, LabelName(image, track->address, prefix),
+      {},  {},    {}};
   if (opt.track >= 0 && static_cast<std::size_t>(opt.track) < bars.size())
     run.bars = bars[static_cast<std::size_t>(opt.track)];
   WriteLog log;

@@ -17,6 +17,7 @@
 #include "core/diag.h"
 #include "core/files.h"
 #include "core/options.h"
+#include "core/song_details.h"
 #include "preview/image.h"
 #include "preview/player.h"
 
@@ -67,10 +68,11 @@ struct TrackRun {
   const Options& opt;
   const Image& image;
   const TrackEntry& track;
-  std::string_view prefix;  // of the labels
-  std::string_view source;  // the source file's name
-  std::string trackName;    // the label of the track's entry, without the prefix
-  BarLength bars;           // the track's, as its source sets them
+  std::string_view prefix;     // of the labels
+  std::string_view source;     // the source file's name
+  const SongDetails& details;  // for the VGM's tag and the WAVs' INFO lists
+  std::string trackName;       // the label of the track's entry, without the prefix
+  BarLength bars;              // the track's, as its source sets them
   Playback playback;
   std::vector<TimedWrite> writes;  // the chip's register writes, when a writer asked for them
 };
@@ -89,22 +91,27 @@ class TrackWriter {
   virtual bool write(const TrackRun& run, OutputFile& file) = 0;
 };
 
-std::unique_ptr<TrackWriter> WavWriter();   // the WAV preview
-std::unique_ptr<TrackWriter> RollWriter();  // the piano roll
-std::unique_ptr<TrackWriter> VgmWriter();   // the VGM export
+// The writers, given the channel 1..6 a file is of, or 0 for the whole track.
+std::unique_ptr<TrackWriter> WavWriter(int channel);   // the WAV preview, or one channel's
+std::unique_ptr<TrackWriter> RollWriter(int channel);  // the piano roll
+std::unique_ptr<TrackWriter> VgmWriter(int channel);   // the VGM export
 
-// A file of the preview: its name and its writer.
+// A file of the preview: its name, its writer, and the channel 1..6 that it
+// is of (0 for the whole track).
 struct PreviewFile {
   std::string name;
   std::unique_ptr<TrackWriter> writer;
+  int channel = 0;
 };
 
 // Plays the track that opt.track chooses once and writes the files through
 // outputs (the file's), in their order; prefix: the labels' prefix; source:
-// the source file's name; bars: each track's bars, by its place in TRACK_IX
-// (4/4 for a track past them). 1 when they are written.
+// the source file's name; details: the song's, for the files' tags; bars:
+// each track's bars, by its place in TRACK_IX (4/4 for a track past them). A
+// file of a channel that the track does not have, or that opt.channels leaves
+// out, is not written. 1 when they are written.
 int WritePreview(const Options& opt, std::string_view prefix, FileSystem& outputs, Diag& diag,
-                 const ImageBuilder& builder, std::string_view source,
+                 const ImageBuilder& builder, std::string_view source, const SongDetails& details,
                  std::vector<PreviewFile>& files, const std::vector<BarLength>& bars = {});
 
 }  // namespace sonabrix::preview

@@ -1,5 +1,6 @@
 #include "preview/wav.h"
 
+#include "core/version.h"
 #include "preview/psg.h"
 
 namespace sonabrix::preview {
@@ -16,12 +17,33 @@ void put16(std::string& out, std::uint32_t v) {
 
 }  // namespace
 
-std::string WavHeader(std::int64_t frames) {
+std::string WavInfo(const SongDetails& details) {
+  if (details.empty()) return {};
+  std::string list = "INFO";
+  auto field = [&](const char* id, const std::string& text) {
+    if (text.empty()) return;
+    list += id;
+    // The text ends with a NUL byte, and a chunk of odd size is padded to an even one.
+    put32(list, static_cast<std::uint32_t>(text.size() + 1));
+    list += text;
+    list.push_back('\0');
+    if (list.size() % 2 != 0) list.push_back('\0');
+  };
+  field("INAM", details.title);
+  field("IART", details.composer);
+  field("ICMT", details.notes);
+  field("ISFT", kProgramVersion);
+  std::string chunk = "LIST";
+  put32(chunk, static_cast<std::uint32_t>(list.size()));
+  return chunk + list;
+}
+
+std::string WavHeader(std::int64_t frames, std::string_view info) {
   constexpr std::uint32_t kChannelsOut = 2, kBits = 16;
   constexpr std::uint32_t kBlock = kChannelsOut * kBits / 8;
   const auto data = static_cast<std::uint32_t>(frames * kBlock);
   std::string h = "RIFF";
-  put32(h, 36 + data);
+  put32(h, static_cast<std::uint32_t>(36 + info.size()) + data);
   h += "WAVEfmt ";
   put32(h, 16);  // the size of the format chunk
   put16(h, 1);   // PCM
@@ -30,6 +52,7 @@ std::string WavHeader(std::int64_t frames) {
   put32(h, kSampleRate * kBlock);  // bytes per second
   put16(h, kBlock);
   put16(h, kBits);
+  h += info;
   h += "data";
   put32(h, data);
   return h;

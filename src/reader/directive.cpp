@@ -22,6 +22,9 @@ int isFrequency(const Reader& r) { return startsWith(r, ".ADSR", 5); }
 int isModu(const Reader& r) { return startsWith(r, ".MOD", 4); }
 int isPitch(const Reader& r) { return startsWith(r, ".PITCH", 6); }
 int isPercussion(const Reader& r) { return startsWith(r, ".PERC", 5); }
+int isTitle(const Reader& r) { return startsWith(r, ".TITLE", 6); }
+int isComposer(const Reader& r) { return startsWith(r, ".COMPOSER", 9); }
+int isNotes(const Reader& r) { return startsWith(r, ".NOTES", 6); }
 
 int isDirective(const Reader& r) {
   if (r.AtEOF()) return kEndOfInput;
@@ -36,6 +39,9 @@ int isDirective(const Reader& r) {
   if (isModu(r)) return kMod;
   if (isPitch(r)) return kPitch;
   if (isPercussion(r)) return kPerc;
+  if (isTitle(r)) return kTitle;
+  if (isComposer(r)) return kComposer;
+  if (isNotes(r)) return kNotes;
   return kDataLine;
 }
 

@@ -19,6 +19,9 @@ enum DirectiveCode : int {
   kMod = 13,
   kPitch = 14,
   kPerc = 15,
+  kTitle = 20,  // the song's details, which the exports carry
+  kComposer = 21,
+  kNotes = 22,
 };
 
 int isTrack(const Reader& r);
@@ -30,6 +33,9 @@ int isFrequency(const Reader& r);
 int isModu(const Reader& r);
 int isPitch(const Reader& r);
 int isPercussion(const Reader& r);
+int isTitle(const Reader& r);
+int isComposer(const Reader& r);
+int isNotes(const Reader& r);
 
 int isDirective(const Reader& r);
 

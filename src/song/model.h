@@ -12,6 +12,7 @@
 
 #include "core/bars.h"
 #include "core/diag.h"
+#include "core/song_details.h"
 
 namespace sonabrix::song {
 
@@ -73,6 +74,7 @@ class Macros {
 
 struct Song {
   std::vector<std::unique_ptr<Track>> MMLTracks;  // list order
+  SongDetails details;                            // .TITLE, .COMPOSER, .NOTES
   Track* CurrentTrack = nullptr;
   Macros macros;
 

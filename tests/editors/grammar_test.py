@@ -30,9 +30,10 @@ FIXTURE = os.path.join(HERE, "tricky.mml")
 # Kind of token -> (TextMate scope prefix, Vim groups).
 KINDS = {
     "comment": ("comment.line", {"mmlComment", "mmlMusicComment", "mmlAfterLabel"}),
-    "directive": ("keyword.control.directive", {"mmlDirective"}),
+    "directive": ("keyword.control.directive", {"mmlDirective", "mmlDetailsKey"}),
     "include": ("keyword.control.import", {"mmlInclude"}),
     "include-file": ("string.quoted.double", {"mmlIncludeFile"}),
+    "details-text": ("string.quoted.double", {"mmlDetailsText"}),
     "header-number": ("constant.numeric.integer", {"mmlHeaderNumber"}),
     "header-name": ("entity.name.section", {"mmlHeaderName"}),
     "label": ("entity.name.label", {"mmlLabel"}),
@@ -330,6 +331,16 @@ def lex_song(lines):
             line.blanks()
             end = text.find('"', line.i + 1)
             line.take((end + 1 if end >= 0 else len(text)) - line.i, "include-file")
+        elif re.match(r"\.(TITLE|COMPOSER|NOTES)", stripped.upper()):
+            # A line of the song's details: the keyword's word, the quoted text; the section ends.
+            line.i = len(text) - len(stripped)
+            word = re.match(r'[^\s"]*', stripped).group(0)
+            line.take(len(word), "directive")
+            line.blanks()
+            if line.peek() == '"':
+                end = text.find('"', line.i + 1)
+                line.take((end + 1 if end >= 0 else len(text)) - line.i, "details-text")
+            where = "top"
         elif found:
             word, col, size = found
             inner = {"channel": "track", "adsr": "envelope", "values": "envelope"}.get(where, where)

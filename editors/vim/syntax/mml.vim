@@ -84,30 +84,34 @@ syn match mmlHeaderNumber /\<\d\+/ contained
 syn match mmlComment /^\s*;.*$/
 syn match mmlInclude /^\s*\.INCLUDE\s*"[^"]*"\=/ contains=mmlIncludeFile
 syn match mmlIncludeFile /"[^"]*"\=/ contained
+" The song's details stand at the top level and end the section above them.
+syn match mmlDetails /^\s*\.\%(TITLE\|COMPOSER\|NOTES\)\S*\s*"[^"]*"\=/ contains=mmlDetailsKey,mmlDetailsText
+syn match mmlDetailsKey /\.\a\+/ contained
+syn match mmlDetailsText /"[^"]*"\=/ contained
 
 syn cluster mmlLines contains=mmlComment,mmlInclude,mmlHeaderArgs
 
 " Sections.
 syn region mmlTrack matchgroup=mmlDirective start=/^\s*\.\%(SUBTRACK\|TRACK\)/
-      \ end=/^\ze\s*\.\%(TRACK\|SUBTRACK\|ENVELOPE\|WAVE\|ADSR\|MOD\|PITCH\|PERC\)/
+      \ end=/^\ze\s*\.\%(TRACK\|SUBTRACK\|ENVELOPE\|WAVE\|ADSR\|MOD\|PITCH\|PERC\|TITLE\|COMPOSER\|NOTES\)/
       \ contains=mmlStray,@mmlLines,mmlChannel
 syn region mmlChannel matchgroup=mmlDirective start=/^\s*\.CHANNEL/
-      \ end=/^\ze\s*\.\%(TRACK\|SUBTRACK\|CHANNEL\|ENVELOPE\|WAVE\|ADSR\|MOD\|PITCH\|PERC\)/
+      \ end=/^\ze\s*\.\%(TRACK\|SUBTRACK\|CHANNEL\|ENVELOPE\|WAVE\|ADSR\|MOD\|PITCH\|PERC\|TITLE\|COMPOSER\|NOTES\)/
       \ contained contains=@mmlMusic,mmlBadMacro,mmlMacroHead,mmlLabelLine,@mmlLines
 syn region mmlWave matchgroup=mmlDirective start=/^\s*\.WAVE/
-      \ end=/^\ze\s*\.\%(TRACK\|SUBTRACK\|CHANNEL\|ENVELOPE\|WAVE\|ADSR\|MOD\|PITCH\|PERC\)/
+      \ end=/^\ze\s*\.\%(TRACK\|SUBTRACK\|CHANNEL\|ENVELOPE\|WAVE\|ADSR\|MOD\|PITCH\|PERC\|TITLE\|COMPOSER\|NOTES\)/
       \ contains=mmlBadChar,mmlValueItem,@mmlLines
 syn region mmlEnvelope matchgroup=mmlDirective start=/^\s*\.ENVELOPE/
-      \ end=/^\ze\s*\.\%(TRACK\|SUBTRACK\|CHANNEL\|ENVELOPE\|WAVE\|PERC\)/
+      \ end=/^\ze\s*\.\%(TRACK\|SUBTRACK\|CHANNEL\|ENVELOPE\|WAVE\|PERC\|TITLE\|COMPOSER\|NOTES\)/
       \ contains=mmlStray,@mmlLines,mmlAdsr,mmlEnvValues
 syn region mmlAdsr matchgroup=mmlDirective start=/^\s*\.ADSR/
-      \ end=/^\ze\s*\.\%(TRACK\|SUBTRACK\|CHANNEL\|ENVELOPE\|WAVE\|ADSR\|MOD\|PITCH\|PERC\)/
+      \ end=/^\ze\s*\.\%(TRACK\|SUBTRACK\|CHANNEL\|ENVELOPE\|WAVE\|ADSR\|MOD\|PITCH\|PERC\|TITLE\|COMPOSER\|NOTES\)/
       \ contained contains=mmlBadChar,mmlLevelStep,mmlDecayStep,@mmlLines
 syn region mmlEnvValues matchgroup=mmlDirective start=/^\s*\.\%(MOD\|PITCH\)/
-      \ end=/^\ze\s*\.\%(TRACK\|SUBTRACK\|CHANNEL\|ENVELOPE\|WAVE\|ADSR\|MOD\|PITCH\|PERC\)/
+      \ end=/^\ze\s*\.\%(TRACK\|SUBTRACK\|CHANNEL\|ENVELOPE\|WAVE\|ADSR\|MOD\|PITCH\|PERC\|TITLE\|COMPOSER\|NOTES\)/
       \ contained contains=mmlBadChar,mmlValueItem,@mmlLines
 syn region mmlPerc matchgroup=mmlDirective start=/^\s*\.PERC/
-      \ end=/^\ze\s*\.\%(TRACK\|SUBTRACK\|CHANNEL\|ENVELOPE\|WAVE\|ADSR\|MOD\|PITCH\|PERC\)/
+      \ end=/^\ze\s*\.\%(TRACK\|SUBTRACK\|CHANNEL\|ENVELOPE\|WAVE\|ADSR\|MOD\|PITCH\|PERC\|TITLE\|COMPOSER\|NOTES\)/
       \ contains=mmlBadChar,mmlItem,mmlDrumNote,@mmlLines
 
 hi def link mmlStray        Error
@@ -120,6 +124,8 @@ hi def link mmlMusicComment Comment
 hi def link mmlAfterLabel   Comment
 hi def link mmlInclude      Include
 hi def link mmlIncludeFile  String
+hi def link mmlDetailsKey   Statement
+hi def link mmlDetailsText  String
 hi def link mmlDirective    PreProc
 hi def link mmlHeaderName   Identifier
 hi def link mmlHeaderNumber Number

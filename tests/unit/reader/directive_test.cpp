@@ -35,6 +35,12 @@ TEST(Directive, CodesOfLines) {
       {".pitches", kPitch},
       {".PERC", kPerc},
       {".PERCUSSION", kPerc},
+      {".TITLE \"Harbour Lights\"", kTitle},
+      {" .title", kTitle},
+      {".COMPOSER \"A. N. Other\"", kComposer},
+      {".NOTES", kNotes},
+      {".TITL", kDataLine},
+      {".COMPOSE", kDataLine},
       {"c4 d4 e4", kDataLine},
       {"loop: c4", kDataLine},
       {".TRAC", kDataLine},
@@ -60,7 +66,8 @@ TEST(Directive, CodesOfLines) {
     EXPECT_EQ(c.code, isDirective(r));
     // At most one recogniser matches any line.
     int matches = isTrack(r) + isSubTrack(r) + isChannel(r) + isEnvelope(r) + isWave(r) +
-                  isFrequency(r) + isModu(r) + isPitch(r) + isPercussion(r);
+                  isFrequency(r) + isModu(r) + isPitch(r) + isPercussion(r) + isTitle(r) +
+                  isComposer(r) + isNotes(r);
     EXPECT_EQ(c.code == kDataLine ? 0 : 1, matches);
     // Recognising consumes nothing.
     EXPECT_EQ(static_cast<signed char>(c.line[0]), r.NextInputChar());
