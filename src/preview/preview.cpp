@@ -182,6 +182,7 @@ int WritePreview(const Options& opt, std::string_view prefix, FileSystem& output
     opened.push_back(outputs.openWrite(f.name));
     if (!opened.back()) {
       diag.print("Error Opening Output [%s]\n", f.name.c_str());
+      diag.cause(outputs.lastError());
       return 0;
     }
   }
@@ -206,6 +207,7 @@ int WritePreview(const Options& opt, std::string_view prefix, FileSystem& output
     const bool written = files[k].writer->write(run, file);
     if (!file.close() || !written) {
       diag.print("Error Writing Output [%s]\n", files[k].name.c_str());
+      diag.cause(file.error());
       return 0;
     }
   }

@@ -1,6 +1,7 @@
 // Included before every source of the WebAssembly build (-include): what
 // Emscripten's C and C++ libraries lack of what the compiler's sources use.
-// The page never touches the disk, so the disk's calls only need to compile.
+// (The disk's own unit, core/files_posix.cpp, is left out of that build: the
+// page's files are in memory.)
 #pragma once
 
 #ifdef __cplusplus
@@ -17,14 +18,7 @@ requires is_unbounded_array_v<T> unique_ptr<T> make_unique_for_overwrite(size_t 
 #endif
 #endif
 
-#include <errno.h>
-#include <stdio.h>
+#include <string.h>
 
-#if !defined(RENAME_EXCHANGE)
-// No exchange of two names: the output is renamed into place instead.
-#define RENAME_EXCHANGE 2
-static inline int renameat2(int, const char*, int, const char*, unsigned) {
-  errno = ENOSYS;
-  return -1;
-}
-#endif
+// glibc's text of an error, untranslated; musl has strerror, which is the same there.
+static inline const char* strerrordesc_np(int error) { return strerror(error); }
