@@ -79,18 +79,16 @@ constexpr std::string_view kLevels[] = {"error", "warning", "note"};
 constexpr std::string_view kBold = "\033[1m", kReset = "\033[0m", kCaret = "\033[1;32m";
 constexpr std::string_view kLevelColours[] = {"\033[1;31m", "\033[1;35m", "\033[1;36m"};
 
-// The text without its own leading "Error: ", "Warning: " or "Note: ", which
-// the located form says before it.
-std::string_view withoutLevel(std::string_view text) {
-  for (std::string_view word : {"Error: ", "Warning: ", "Note: "})
-    if (text.substr(0, word.size()) == word) return text.substr(word.size());
-  return text;
-}
-
 // At most this much of a long source line is shown, around the column.
 constexpr std::size_t kShown = 160, kBefore = 80;
 
 }  // namespace
+
+std::string_view WithoutLevel(std::string_view text) {
+  for (std::string_view word : {"Error: ", "Warning: ", "Note: "})
+    if (text.substr(0, word.size()) == word) return text.substr(word.size());
+  return text;
+}
 
 void Diag::placed(const Location& at, Level level, std::string_view text) {
   const bool colour = sink_.terminal && sink_.colour;
@@ -106,7 +104,7 @@ void Diag::placed(const Location& at, Level level, std::string_view text) {
   append(":");
   if (colour) append(kReset);
   append(" ");
-  append(withoutLevel(text));
+  append(WithoutLevel(text));
   if (sink_.terminal) showSource(at);
 }
 

@@ -70,6 +70,10 @@ struct Message {
   const Location* at = nullptr;  // where; null when it is about no place or the place is unknown
 };
 
+// A message's text without its own leading "Error: ", "Warning: " or
+// "Note: ": the words the located form prints after the level.
+std::string_view WithoutLevel(std::string_view text);
+
 // Told every error, warning and note as it is given (an editor shows them at
 // their places). The sink prints them all the same.
 class MessageListener {

@@ -331,10 +331,11 @@ bool ReadOptions(const std::vector<std::string>& words, Options& opt, Diag& diag
 }
 
 int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
-                   const FileDone& done) {
+                   const FileDone& done, MessageListener* messages) {
   std::optional<RunContext> run;
   try {
     run.emplace(fs, out);
+    run->diag.setListener(messages);
     return runWords(*run, words, fs, done);
   } catch (const std::bad_alloc&) {
     // Whatever the run had made is released by now; printing takes no memory.
