@@ -6,8 +6,10 @@
 Writes into OUTDIR one seed per song under examples/ and per file of every
 end-to-end case's input/, and for each case a framed seed (see the header of
 compile_fuzzer.cpp): its song.mml as the source, its command-line words, and
-up to four of its other input files by name; and the same seed with a read
-and with a write that fails.
+up to four of its other input files by name; and the same seed with a read,
+a write, one or two commit steps that fail, a set-up file that is a link to
+the page, or a source that changes while it is read. Besides, a few songs of
+nested repeats and of lines far longer than an input.
 """
 import hashlib
 import os
@@ -28,7 +30,18 @@ def line_piece(data):
     return data if data.endswith(b"\n") or not data else data + b"\n"
 
 
-FAULTS = (b"@read=2\n", b"@write=256\n")
+FAULTS = (b"@read=2\n", b"@write=256\n", b"@step=2\n", b"@step=2\n@step=3\n",
+          b"@step=4\n", b"@link=sngInit.c>song.asm\n", b"@changed=song.mml\n")
+
+# Songs the target's mutator makes: nested repeats, and long lines written as
+# "@@N:C" (C, N times).
+SHAPES = (
+    b".TRACK 0 t\n.CHANNEL 1 a\n [255 [255 [255 c1 ] ] ]\n",
+    b".TRACK 0 t\n.CHANNEL 1 a\n [3 c4 [2 d8 [4 e16 ] ] f4 ]2\n",
+    b".TRACK 0 t\n.CHANNEL 1 a\n c4 @@90000:x\n d4\n",
+    b".TRACK 0 t\n.CHANNEL 1 a\n@@70000: c4\n@@255:;\n",
+    b"@@5000:\n.TRACK 0 t\n.CHANNEL 1 a\n c4\n",
+)
 
 
 def case_seed(case, fault=b""):
@@ -67,6 +80,7 @@ def main():
         seeds.extend(files.values())
         seeds.append(seed)
         seeds.extend(case_seed(case, fault)[1] for fault in FAULTS)
+    seeds.extend(SHAPES)
     written = set()
     for s in seeds:
         name = hashlib.sha1(s).hexdigest()

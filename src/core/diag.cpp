@@ -1,7 +1,10 @@
 #include "core/diag.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+
+#include "core/files.h"
 
 namespace sonabrix {
 
@@ -10,12 +13,24 @@ void FileRuns::change(const SourcePoint& at) {
   opening_ = at.opening;
 }
 
-void StdoutSink::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stdout); }
+void StdoutSink::write(std::string_view text) {
+  if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() && !error_)
+    error_ = errno ? errno : EIO;
+}
 void StderrSink::write(std::string_view text) { std::fwrite(text.data(), 1, text.size(), stderr); }
 
+int StdoutSink::finish() {
+  if (std::fflush(stdout) != 0 && !error_) error_ = errno ? errno : EIO;
+  if (std::ferror(stdout) && !error_) error_ = EIO;
+  return error_;
+}
+
+// The buffer keeps the room it was made with: printing takes no memory, so
+// that running out of it can still be told.
 void Diag::append(std::string_view text) {
+  if (buf_.size() + text.size() > buf_.capacity()) flush();
+  if (text.size() > buf_.capacity()) return sink_.write(text);
   buf_.append(text);
-  if (buf_.size() >= (1u << 16)) flush();
 }
 
 void Diag::flush() {
@@ -64,18 +79,16 @@ constexpr std::string_view kLevels[] = {"error", "warning", "note"};
 constexpr std::string_view kBold = "\033[1m", kReset = "\033[0m", kCaret = "\033[1;32m";
 constexpr std::string_view kLevelColours[] = {"\033[1;31m", "\033[1;35m", "\033[1;36m"};
 
-// The text without its own leading "Error: ", "Warning: " or "Note: ", which
-// the located form says before it.
-std::string_view withoutLevel(std::string_view text) {
-  for (std::string_view word : {"Error: ", "Warning: ", "Note: "})
-    if (text.substr(0, word.size()) == word) return text.substr(word.size());
-  return text;
-}
-
 // At most this much of a long source line is shown, around the column.
 constexpr std::size_t kShown = 160, kBefore = 80;
 
 }  // namespace
+
+std::string_view WithoutLevel(std::string_view text) {
+  for (std::string_view word : {"Error: ", "Warning: ", "Note: "})
+    if (text.substr(0, word.size()) == word) return text.substr(word.size());
+  return text;
+}
 
 void Diag::placed(const Location& at, Level level, std::string_view text) {
   const bool colour = sink_.terminal && sink_.colour;
@@ -91,7 +104,7 @@ void Diag::placed(const Location& at, Level level, std::string_view text) {
   append(":");
   if (colour) append(kReset);
   append(" ");
-  append(withoutLevel(text));
+  append(WithoutLevel(text));
   if (sink_.terminal) showSource(at);
 }
 
@@ -130,12 +143,18 @@ void Diag::showSource(const Location& at) {
 void Diag::located(Level level, const Location* at, const char* fmt, va_list ap) {
   if (level == Level::Error) ++errors_;
   if (level == Level::Warning) ++warnings_;
+  if (level != Level::Note) hidingNote_ = inFile_ && ++fileMessages_ > kShownPerFile;
+  if (hidingNote_ && level != Level::Note) ++hidden_;
+  if (hidingNote_ && !listener_) return;
   std::string text;
   FormatInto(text, fmt, ap);
-  if (opt_.locations && at)
+  if (hidingNote_) {
+    // Counted and heard, not printed.
+  } else if (opt_.locations && at) {
     placed(*at, level, text);
-  else
+  } else {
     append(text);
+  }
   // The listener is given the text as it is printed without a place.
   if (listener_) listener_->message({level, text, at});
 }
@@ -150,7 +169,25 @@ void Diag::vlocated(Level level, const LocationSource* where, bool wholeLine, co
 void Diag::vprint(Shown shown, const char* fmt, va_list ap) {
   if (shown == Shown::UnlessSilent && opt_.silent) return;
   if (shown == Shown::WithVerbose && !opt_.verbose) return;
+  if (shown == Shown::Always) hidingNote_ = false;
   vformat(fmt, ap);
+}
+
+void Diag::beginFile() {
+  inFile_ = true;
+  fileMessages_ = hidden_ = 0;
+  hidingNote_ = false;
+}
+
+void Diag::endFile() {
+  inFile_ = false;
+  hidingNote_ = false;
+  if (hidden_ > 0) print("Note: %d More Messages Not Shown\n", hidden_);
+  hidden_ = 0;
+}
+
+void Diag::cause(int error) {
+  if (error) noteAt(nullptr, "Note: %s\n", ErrorText(error));
 }
 
 #define SONABRIX_FORMAT(call) \

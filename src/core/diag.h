@@ -33,6 +33,12 @@ class TextSink {
 class StdoutSink final : public TextSink {
  public:
   void write(std::string_view text) override;
+  // Flushes standard output; the errno value of the first write that failed,
+  // 0 when every one went through.
+  int finish();
+
+ private:
+  int error_ = 0;
 };
 
 class StderrSink final : public TextSink {
@@ -63,6 +69,10 @@ struct Message {
   std::string_view text;         // as printed: its own words and line end, without the place
   const Location* at = nullptr;  // where; null when it is about no place or the place is unknown
 };
+
+// A message's text without its own leading "Error: ", "Warning: " or
+// "Note: ": the words the located form prints after the level.
+std::string_view WithoutLevel(std::string_view text);
 
 // Told every error, warning and note as it is given (an editor shows them at
 // their places). The sink prints them all the same.
@@ -126,7 +136,10 @@ class LocationSource {
 // warnings.
 class Diag {
  public:
-  Diag(const Options& options, TextSink& sink) : opt_(options), sink_(sink) {}
+  // The room for the messages is made at once (see append).
+  Diag(const Options& options, TextSink& sink) : opt_(options), sink_(sink) {
+    buf_.reserve(1 << 16);
+  }
   ~Diag() { flush(); }
   Diag(const Diag&) = delete;
   Diag& operator=(const Diag&) = delete;
@@ -143,6 +156,18 @@ class Diag {
   [[gnu::format(printf, 3, 4)]] void warningAt(const Location* at, const char* fmt, ...);
   [[gnu::format(printf, 3, 4)]] void noteAt(const Location* at, const char* fmt, ...);
   [[gnu::format(printf, 4, 5)]] void message(Level level, const Location* at, const char* fmt, ...);
+  // After a message about a file the system refused: "Note: REASON" with the
+  // system's words for error (an errno value), a note about no place; nothing
+  // for 0.
+  void cause(int error);
+
+  // The messages of one source file: of its errors and warnings at most
+  // kShownPerFile are printed (all are counted and handed to the listener);
+  // a note is shown when the message it explains was; endFile() prints how
+  // many more there were.
+  static constexpr int kShownPerFile = 1000;
+  void beginFile();
+  void endFile();
 
   enum class Shown : unsigned char { Always, UnlessSilent, WithVerbose };
   void vprint(Shown shown, const char* fmt, va_list ap);
@@ -184,6 +209,10 @@ class Diag {
   SourceLines* lines_ = nullptr;
   std::string buf_;
   int errors_ = 0, warnings_ = 0;
+  bool inFile_ = false;
+  int fileMessages_ = 0;     // errors and warnings of the current file
+  int hidden_ = 0;           // those not printed
+  bool hidingNote_ = false;  // the last message was not printed: nor are its notes
 };
 
 // The messages of one source file: its errors and warnings stand where its

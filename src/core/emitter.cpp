@@ -57,8 +57,12 @@ bool Emitter::closePage() {
   if (!page_file_) return true;
   flushPage();
   bool ok = page_file_->close() && !writeFailed_;
+  const int error = page_file_->error();
   page_file_.reset();
-  if (!ok) diag_.print("Error Writing Output [%s]\n", pageName_.c_str());
+  if (!ok) {
+    diag_.print("Error Writing Output [%s]\n", pageName_.c_str());
+    diag_.cause(error);
+  }
   writeFailed_ = false;
   return ok;
 }
@@ -204,6 +208,7 @@ void Emitter::split() {
   page_file_ = fs_.openWrite(second);
   if (!page_file_) {
     diag_.print("Error Opening Output [%s]\n", second.c_str());
+    diag_.cause(fs_.lastError());
     throw FileFailed{};
   }
   pageName_ = second;

@@ -1,6 +1,7 @@
 #include "front/command_line.h"
 
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -226,32 +227,8 @@ void summary(RunContext& run, const std::string& word, int errorsBefore, int war
                  warnings, warnings == 1 ? "" : "s");
 }
 
-}  // namespace
-
-bool ReadOptions(const std::vector<std::string>& words, Options& opt, Diag& diag,
-                 std::vector<std::string>& files) {
-  std::vector<Word> read;
-  read.reserve(words.size());
-  for (const std::string& text : words) read.push_back(readWord(text));
-  bool refused = false;
-  for (const Word& word : read) {
-    if (word.badBank) diag.print("Error: Bad Bank Number [%s]\n", word.text.c_str());
-    if (word.unknown) diag.print("Error: Unknown Option [%s]\n", word.text.c_str());
-    refused = refused || word.badBank || word.unknown;
-  }
-  if (refused) return false;
-  for (const Word& word : read) {
-    if (word.file)
-      files.push_back(word.text);
-    else
-      word.apply(opt, diag);
-  }
-  return true;
-}
-
-int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
-                   const FileDone& done) {
-  RunContext run(fs, out);
+int runWords(RunContext& run, const std::vector<std::string>& words, FileSystem& fs,
+             const FileDone& done) {
   Options& opt = run.opt;
   if (words.empty()) {
     run.diag.print("Useage: sonabrix <file>\n");
@@ -328,6 +305,48 @@ int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSi
   }
   run.diag.flush();
   return status;
+}
+
+}  // namespace
+
+bool ReadOptions(const std::vector<std::string>& words, Options& opt, Diag& diag,
+                 std::vector<std::string>& files) {
+  std::vector<Word> read;
+  read.reserve(words.size());
+  for (const std::string& text : words) read.push_back(readWord(text));
+  bool refused = false;
+  for (const Word& word : read) {
+    if (word.badBank) diag.print("Error: Bad Bank Number [%s]\n", word.text.c_str());
+    if (word.unknown) diag.print("Error: Unknown Option [%s]\n", word.text.c_str());
+    refused = refused || word.badBank || word.unknown;
+  }
+  if (refused) return false;
+  for (const Word& word : read) {
+    if (word.file)
+      files.push_back(word.text);
+    else
+      word.apply(opt, diag);
+  }
+  return true;
+}
+
+int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
+                   const FileDone& done, MessageListener* messages) {
+  std::optional<RunContext> run;
+  try {
+    run.emplace(fs, out);
+    run->diag.setListener(messages);
+    return runWords(*run, words, fs, done);
+  } catch (const std::bad_alloc&) {
+    // Whatever the run had made is released by now; printing takes no memory.
+    if (!run) {
+      out.write("Error: Out Of Memory\n");
+      return 1;
+    }
+    run->diag.print("Error: Out Of Memory\n");
+    run->diag.flush();
+    return 1;
+  }
 }
 
 }  // namespace sonabrix::front

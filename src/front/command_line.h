@@ -22,8 +22,10 @@ using FileDone = std::function<void(const std::string& source, bool compiled)>;
 bool ReadOptions(const std::vector<std::string>& words, Options& opt, Diag& diag,
                  std::vector<std::string>& files);
 
-// The whole program: the words after the program name; returns the exit status.
+// The whole program: the words after the program name; returns the exit
+// status. messages, when given, is told every error, warning and note (the
+// web page lists them so).
 int RunCommandLine(const std::vector<std::string>& words, FileSystem& fs, TextSink& out,
-                   const FileDone& done = {});
+                   const FileDone& done = {}, MessageListener* messages = nullptr);
 
 }  // namespace sonabrix::front

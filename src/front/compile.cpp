@@ -28,12 +28,29 @@ int CompileResult::file(std::string_view name) const {
 
 namespace {
 
-// An output whose bytes go nowhere: a compile writes no file.
+// An output whose bytes go nowhere: a compile writes no file (and it is no
+// place another output could be compared with).
 class Discarded final : public OutputFile {
  public:
   bool write(const char*, std::size_t) override { return true; }
   bool close() override { return true; }
-  bool commit() override { return true; }
+  int error() const override { return 0; }
+  const Place& place() const override { return nowhere_; }
+  const std::string& temporary() const override { return none_; }
+  int swapIn() override { return 0; }
+  int swapBack(bool& oldKept) override {
+    oldKept = false;
+    return 0;
+  }
+  int removeOld(bool& withdrawn) override {
+    withdrawn = false;
+    return 0;
+  }
+  int discard() override { return 0; }
+
+ private:
+  Place nowhere_;
+  std::string none_;
 };
 
 // A source read through the caller's files, its text kept as it is read.
@@ -46,6 +63,9 @@ class KeptInput final : public InputFile {
     if (got > 0) text_.append(buf, static_cast<std::size_t>(got));
     return got;
   }
+  int error() const override { return file_->error(); }
+  FileId id() const override { return file_->id(); }
+  bool changed() override { return file_->changed(); }
 
  private:
   std::unique_ptr<InputFile> file_;
@@ -67,6 +87,7 @@ class ReadOnlyFiles final : public FileSystem {
     return std::make_unique<Discarded>();
   }
   FileId identify(const std::string& name) override { return files_.identify(name); }
+  int lastError() const override { return files_.lastError(); }
 
   std::map<std::string, std::string> texts;
 

@@ -76,6 +76,7 @@ struct FileRun {
   observers::SizeReport sizes;
   std::unique_ptr<observers::Listing> listing;
   bool listingEnded = false, listingOk = true;
+  std::string failedOutput;  // the output a commit could not put in place
 
   static constexpr std::size_t kListing = 0;  // its row in kOutputs
   static_assert(kOutputs[kListing].wanted == &Options::listing);
@@ -93,20 +94,23 @@ struct FileRun {
     return {1, 2, 3, 4, 5, 6};
   }
 
-  bool allows(const std::string& output, const FileSet* included) {
-    return guard.allows(ctx.run.diag, output, source, included, output == setup::kSetupName);
+  // Where each output of these names goes.
+  std::vector<OutputGuard::Output> located(const std::vector<std::string>& names) {
+    std::vector<OutputGuard::Output> outputs;
+    outputs.reserve(names.size());
+    for (const std::string& name : names)
+      outputs.push_back({name, ctx.files.locate(name), name == setup::kSetupName});
+    return outputs;
   }
 
   // Every output the file may write, before its source is opened.
   bool checkBefore() {
-    std::vector<std::string> outputs{first, second};
+    std::vector<std::string> names{first, second};
     for (std::size_t row = 0; row < kOutputs.size(); ++row)
       if (ctx.opt.*kOutputs[row].wanted)
-        for (int channel : channelsOf(row)) outputs.push_back(beside(row, channel));
-    if (!ctx.opt.genHeader) outputs.push_back(setup::kSetupName);
-    for (const std::string& output : outputs)
-      if (!allows(output, nullptr)) return false;
-    return true;
+        for (int channel : channelsOf(row)) names.push_back(beside(row, channel));
+    if (!ctx.opt.genHeader) names.push_back(setup::kSetupName);
+    return guard.allows(ctx.run.diag, located(names), source, nullptr);
   }
 
   // Sets the observers of the pages to watch: the label checks, the size
@@ -119,6 +123,7 @@ struct FileRun {
     auto file = ctx.files.openWrite(listingName);
     if (!file) {
       ctx.run.diag.print("Error Opening Output [%s]\n", listingName.c_str());
+      ctx.run.diag.cause(ctx.files.lastError());
       return false;
     }
     listing = std::make_unique<observers::Listing>(std::move(file), source, ctx.opt.bankNumber);
@@ -134,7 +139,10 @@ struct FileRun {
     listingEnded = true;
     ctx.reader.setLineObserver(nullptr);
     listingOk = listing->finish(pageNames(ctx.out));
-    if (!listingOk) ctx.run.diag.print("Error Writing Output [%s]\n", listingName.c_str());
+    if (!listingOk) {
+      ctx.run.diag.print("Error Writing Output [%s]\n", listingName.c_str());
+      ctx.run.diag.cause(listing->error());
+    }
     return listingOk;
   }
 
@@ -152,43 +160,77 @@ struct FileRun {
                                  ctx.song.details, files, bars);
   }
 
-  bool putInPlace(const std::string& output) {
-    if (!ctx.files.commit(output)) {
-      ctx.run.diag.print("Error Writing Output [%s]\n", output.c_str());
-      return false;
+  // Puts the outputs in place together, all or none, and says what went
+  // wrong; true when every one is in place.
+  bool commit(const std::vector<OutputGuard::Output>& outputs) {
+    Diag& diag = ctx.run.diag;
+    std::vector<std::string> names;
+    names.reserve(outputs.size());
+    for (const auto& out : outputs) names.push_back(out.name);
+    guard.claim(outputs, source);
+    const CommitReport report = ctx.files.commit(names);
+    if (!report.placed) {
+      guard.withdraw();
+      failedOutput = names[report.failed];
+      diag.print("Error Writing Output [%s]\n", names[report.failed].c_str());
+      diag.cause(report.error);
     }
-    guard.placed(output, source);
-    return true;
+    for (const auto& kept : report.kept) {
+      diag.print("Error: Output [%s] Could Not Be Put Back\n", names[kept.output].c_str());
+      diag.cause(kept.error);
+      if (!kept.file.empty())
+        diag.noteAt(nullptr, "Note: Its Old File Is Kept As [%s]\n", kept.file.c_str());
+    }
+    for (const auto& withdrawn : report.withdrawn) {
+      diag.print("Error Writing Output [%s]\n", names[withdrawn.output].c_str());
+      diag.cause(withdrawn.error);
+    }
+    leftovers(report.leftovers);
+    return report.placed && report.withdrawn.empty();
+  }
+
+  void leftovers(const std::vector<CommitReport::Left>& left) {
+    for (const auto& l : left) {
+      ctx.run.diag.print("Warning: Temporary File [%s] Could Not Be Removed\n", l.file.c_str());
+      ctx.run.diag.cause(l.error);
+    }
   }
 
   // Puts the file's outputs in place when it compiled and none of them would
-  // replace what it must not; the listing goes in place in any case, since it
-  // shows where a failed song went wrong. True when the file compiled and
-  // everything is in place.
+  // replace what it must not, all together with the listing; a file that
+  // failed puts its listing alone in place, since it shows where the song
+  // went wrong. True when the file compiled and everything is in place.
   bool end(bool compiled) {
-    const FileSet included = guard.identify(ctx.reader.included());
-    std::vector<std::string> outputs = ctx.files.names();
-    std::erase(outputs, listingName);
-    if (compiled)
-      for (const std::string& output : outputs)
-        if (!allows(output, &included)) {
-          compiled = false;
-          break;
-        }
-    bool listed =
-        !listing || (endListing() && allows(listingName, &included) && putInPlace(listingName));
-    if (!compiled || !listed) return false;
-    // The pages after the other outputs, the second before the first (so that
-    // a failure between them leaves the first page older than its source),
-    // and last sngInit.c, which includes them.
-    auto rank = [&](const std::string& name) {
-      return name == setup::kSetupName ? 3 : name == first ? 2 : name == second ? 1 : 0;
+    const OutputGuard::Included included{ctx.reader.included(), ctx.reader.includedFiles()};
+    std::vector<OutputGuard::Output> outputs, listed;
+    for (auto& o : ctx.files.opened()) {
+      OutputGuard::Output out{o.name, std::move(o.place), o.name == setup::kSetupName};
+      (listing && o.name == listingName ? listed : outputs).push_back(std::move(out));
+    }
+    const bool listingAllowed = listing && endListing() && !listed.empty() &&
+                                guard.allows(ctx.run.diag, listed, source, &included);
+    if (listing && !listingAllowed) compiled = false;
+    // The listing first, the pages after the other outputs, the second before
+    // the first (so that where the set cannot be exchanged whole, a failure
+    // between them leaves the first page older than its source), and last
+    // sngInit.c, which includes them.
+    auto rank = [&](const OutputGuard::Output& o) {
+      return o.setup ? 3 : o.name == first ? 2 : o.name == second ? 1 : 0;
     };
-    std::stable_sort(outputs.begin(), outputs.end(),
-                     [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
-    for (const std::string& output : outputs)
-      if (!putInPlace(output)) return false;
-    return true;
+    std::vector<OutputGuard::Output> set = listed;
+    for (int r = 0; r <= 3; ++r)
+      for (const auto& o : outputs)
+        if (rank(o) == r) set.push_back(o);
+    const bool placed =
+        compiled && guard.allows(ctx.run.diag, set, source, &included) && commit(set);
+    // A set that could not go in place leaves its listing to go alone, as for
+    // any failed file, unless the listing was what could not, or it would
+    // take the place of another output of the file.
+    if (!placed && listingAllowed && failedOutput != listingName &&
+        OutputGuard::apart(listed.front(), outputs))
+      commit(listed);
+    leftovers(ctx.files.discard());
+    return placed;
   }
 };
 
@@ -238,6 +280,7 @@ int compile(FileRun& f, Counts before) {
   reader::Reader& r = ctx.reader;
   if (!r.open(f.source)) {
     ctx.run.diag.print("Error Opening %s\n", f.source.c_str());
+    ctx.run.diag.cause(ctx.files.lastError());
     return 0;
   }
   r.ClearPushback();
@@ -248,6 +291,7 @@ int compile(FileRun& f, Counts before) {
   }
   if (!ctx.out.openFirstPage(f.first)) {
     ctx.run.diag.print("Error Opening Output [%s]\n", f.first.c_str());
+    ctx.run.diag.cause(ctx.files.lastError());
     return 0;
   }
   // A failed file's pages are dropped with it; finish() still reports a write error.
@@ -264,10 +308,8 @@ int compile(FileRun& f, Counts before) {
   return finishOutputs(f) ? 1 : 0;
 }
 
-}  // namespace
-
-int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
-  run.diag.progress("Processing [%s]\n", name.c_str());
+// The file's run, from its context to its outputs put in place.
+int processFile(RunContext& run, OutputGuard& guard, const std::string& name) {
   const Counts before{run.diag.errors(), run.diag.warnings()};
   // Everything of the file lives in its context and is released with it; so
   // are its outputs not put in place, which leaves the old files as they were.
@@ -288,12 +330,34 @@ int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
     ctx.out.abandon();
     f.end(false);
     throw;
+  }
+  return f.end(compiled) ? 1 : 0;
+}
+
+// The file's messages are counted from its start and their count told at its end.
+class FileMessages {
+ public:
+  explicit FileMessages(Diag& diag) : diag_(diag) { diag_.beginFile(); }
+  ~FileMessages() { diag_.endFile(); }
+  FileMessages(const FileMessages&) = delete;
+  FileMessages& operator=(const FileMessages&) = delete;
+
+ private:
+  Diag& diag_;
+};
+
+}  // namespace
+
+int ProcessFile(RunContext& run, OutputGuard& guard, const std::string& name) {
+  run.diag.progress("Processing [%s]\n", name.c_str());
+  const FileMessages messages(run.diag);
+  try {
+    return processFile(run, guard, name);
   } catch (const std::bad_alloc&) {
-    ctx.out.abandon();
+    // The file's context is released by now, and its temporary files with it.
     run.diag.print("Error: Out Of Memory\n");
     return 0;
   }
-  return f.end(compiled) ? 1 : 0;
 }
 
 }  // namespace sonabrix::front

@@ -24,6 +24,8 @@ class Listing final : public ItemObserver, public reader::LineObserver {
   void beginTables();
   // Writes the summary and closes the file; false on a write error.
   bool finish(const std::vector<std::string>& pages);
+  // Why the file's last write or close failed (an errno value).
+  int error() const { return file_ ? file_->error() : 0; }
 
  private:
   struct Label {

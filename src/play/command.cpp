@@ -66,12 +66,16 @@ int writeOut(FileSystem& fs, Diag& diag, const Settings& settings, const std::st
   const std::string& name = *settings.out;
   front::OutputGuard guard(fs, {source});
   const std::vector<std::string> included(compiled.files.begin() + 1, compiled.files.end());
-  const front::FileSet includes = guard.identify(included);
-  if (!guard.allows(diag, name, source, &includes, false)) return 1;
+  std::vector<FileId> includedFiles;
+  includedFiles.reserve(included.size());
+  for (const std::string& file : included) includedFiles.push_back(fs.identify(file));
+  const front::OutputGuard::Included includes{included, includedFiles};
+  if (!guard.allows(diag, {{name, fs.locate(name), false}}, source, &includes)) return 1;
   OutputBatch batch(fs);
   auto file = batch.openWrite(name);
   if (!file) {
     diag.print("Error Opening Output [%s]\n", name.c_str());
+    diag.cause(batch.lastError());
     return 1;
   }
   StdoutSink follow;
@@ -79,9 +83,16 @@ int writeOut(FileSystem& fs, Diag& diag, const Settings& settings, const std::st
       WriteOut(settings, *compiled.song, *file, settings.follow ? &follow : nullptr) &&
       file->close();
   std::fflush(stdout);
-  if (!written || !batch.commit(name)) {
+  const CommitReport report =
+      written ? batch.commit(std::vector<std::string>{name}) : CommitReport{};
+  if (!report.placed) {
     diag.print("Error Writing Output [%s]\n", name.c_str());
+    diag.cause(written ? report.error : file->error());
     return 1;
+  }
+  for (const auto& left : report.leftovers) {
+    diag.print("Warning: Temporary File [%s] Could Not Be Removed\n", left.file.c_str());
+    diag.cause(left.error);
   }
   return 0;
 }

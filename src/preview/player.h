@@ -91,6 +91,9 @@ class Player {
   // Counts the tick as played: notes, envelopes and fades run on.
   void endTick();
 
+  // The waveforms as the player reads them from WAVE_BASE, in the order the
+  // commands choose them (its built-in sine alone when the song has none).
+  const std::vector<std::array<std::uint8_t, 32>>& waves() const { return waves_; }
   // What chip channel 0..5 sounds during the current tick.
   const Voice& voice(int chipChannel) const {
     return voices_[static_cast<std::size_t>(chipChannel)];

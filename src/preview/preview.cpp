@@ -50,16 +50,11 @@ std::int64_t PreviewFrames(const Image& image, const TrackEntry& track, std::str
   return PlayTrack(image, track, prefix, maxFrames, 0x3F, {}).frames;
 }
 
-namespace {
-
-// The amplitude at frame t: full until the fade, then falling linearly to 0.
-double fadeGain(const Playback& playback, std::int64_t t) {
+double FadeGain(const Playback& playback, std::int64_t t) {
   const auto& fade = playback.fadeStart;
   if (!fade || t < *fade) return 1;
   return std::max(0.0, static_cast<double>(*fade + kFadeSamples - t) / kFadeSamples);
 }
-
-}  // namespace
 
 bool RenderTrack(const std::vector<TimedWrite>& writes, const Playback& playback,
                  const FrameSink& sink) {
@@ -83,11 +78,9 @@ bool RenderTrack(const std::vector<TimedWrite>& writes, const Playback& playback
     for (int i = 0; i < n; ++i) {
       std::int64_t t = pos + i - kPsgLatency;
       if (t < 0) continue;
-      double gain = fadeGain(playback, t);
-      for (int side = 0; side < 2; ++side) {
-        double v = std::nearbyint(block[static_cast<std::size_t>(2 * i + side)] * gain);
-        samples.push_back(static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0)));
-      }
+      const double gain = FadeGain(playback, t);
+      for (int side = 0; side < 2; ++side)
+        samples.push_back(PreviewSample(block[static_cast<std::size_t>(2 * i + side)], gain));
     }
     if (!samples.empty()) ok = sink(samples.data(), samples.size() / 2);
     pos += n;
@@ -189,6 +182,7 @@ int WritePreview(const Options& opt, std::string_view prefix, FileSystem& output
     opened.push_back(outputs.openWrite(f.name));
     if (!opened.back()) {
       diag.print("Error Opening Output [%s]\n", f.name.c_str());
+      diag.cause(outputs.lastError());
       return 0;
     }
   }
@@ -213,6 +207,7 @@ int WritePreview(const Options& opt, std::string_view prefix, FileSystem& output
     const bool written = files[k].writer->write(run, file);
     if (!file.close() || !written) {
       diag.print("Error Writing Output [%s]\n", files[k].name.c_str());
+      diag.cause(file.error());
       return 0;
     }
   }

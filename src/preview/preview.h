@@ -5,6 +5,8 @@
 // the first page.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,6 +59,16 @@ Playback PlayTrack(const Image& image, const TrackEntry& track, std::string_view
 // The frames of the track's preview (PlayTrack's length, with no listener).
 std::int64_t PreviewFrames(const Image& image, const TrackEntry& track, std::string_view prefix,
                            std::int64_t maxFrames);
+
+// The amplitude of the preview at frame t: full until the fade, then
+// falling linearly to 0.
+double FadeGain(const Playback& playback, std::int64_t t);
+// A sample of the chip model as the preview writes it: at that amplitude,
+// rounded and kept to 16 bits.
+inline std::int16_t PreviewSample(float rendered, double gain) {
+  const double v = std::nearbyint(rendered * gain);
+  return static_cast<std::int16_t>(std::clamp(v, -32768.0, 32767.0));
+}
 
 // Renders the preview of a run (its writes, fade and length) into the sink;
 // false when the sink failed.

@@ -66,6 +66,17 @@ class Psg final : public ChipListener {
   // The output is scaled so that six full channels stay within 16 bits.
   static double fullScale();
 
+  // A channel's registers as last written, with the place in its waveform
+  // that the next sample written goes to (while the channel is off).
+  struct Registers {
+    int freq = 0, control = 0, balance = 0, noise = 0, waveIndex = 0;
+    std::array<std::uint8_t, 32> wave{};
+  };
+  Registers registers(int channel) const {
+    const Channel& c = channels_[static_cast<std::size_t>(channel)];
+    return {c.freq, c.control, c.balance, c.noiseReg, c.index, c.wave};
+  }
+
  private:
   static constexpr int kTaps = 32;
   static constexpr int kPhases = 256;

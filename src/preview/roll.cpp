@@ -202,6 +202,7 @@ class RollPicture {
  public:
   RollPicture(const Roll& roll, std::int64_t frames);
   std::string draw(std::string_view title);
+  std::vector<RollRow> rows() const;
 
  private:
   // One row of the picture: the samples it shows and where it stands.
@@ -621,6 +622,17 @@ void RollPicture::loopLines(const System& s) {
 
 std::string Roll::svg(std::int64_t frames, std::string_view title) const {
   return RollPicture(*this, frames).draw(title);
+}
+
+std::vector<RollRow> RollPicture::rows() const {
+  std::vector<RollRow> rows;
+  for (const System& s : systems_)
+    rows.push_back({s.from, s.to, s.top, bottom(s), kLeft, scale_ / kSampleRate});
+  return rows;
+}
+
+std::vector<RollRow> Roll::rows(std::int64_t frames) const {
+  return RollPicture(*this, frames).rows();
 }
 
 }  // namespace sonabrix::preview

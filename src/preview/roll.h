@@ -37,6 +37,14 @@ std::string LabelName(const Image& image, int addr, std::string_view prefix);
 std::vector<RollChannel> RollChannels(const Image& image, const TrackEntry& track,
                                       std::string_view prefix, unsigned channelMask);
 
+// A row of the picture: the samples it shows, its top and bottom, and where
+// a sample stands in it (x = left + (t - from) * pixelsPerFrame).
+struct RollRow {
+  std::int64_t from = 0, to = 0;
+  int top = 0, bottom = 0;
+  double left = 0, pixelsPerFrame = 0;
+};
+
 class Roll final : public NoteListener {
  public:
   explicit Roll(std::vector<RollChannel> channels, BarLength bars = {});
@@ -48,6 +56,8 @@ class Roll final : public NoteListener {
 
   // The picture of the first `frames` samples, with the title shown above it.
   std::string svg(std::int64_t frames, std::string_view title) const;
+  // The rows of that picture, for a viewer that marks a time in it.
+  std::vector<RollRow> rows(std::int64_t frames) const;
 
  private:
   // What a channel did besides its notes.

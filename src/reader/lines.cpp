@@ -35,9 +35,16 @@ bool Reader::refill(Stream& s) {
   if (got < 0) {
     // Taken for the end, the song would lose its rest without a word.
     msg_.print("Error Reading [%s]\n", s.name.c_str());
+    msg_.run().cause(s.file->error());
     throw FileFailed{};
   }
   if (got == 0) {
+    // A file cut short or rewritten while it was read would compile what
+    // the reads happened to meet.
+    if (s.file->changed()) {
+      msg_.print("Error: Source [%s] Changed While It Was Read\n", s.name.c_str());
+      throw FileFailed{};
+    }
     s.ended = true;
     return false;
   }
@@ -71,6 +78,7 @@ bool Reader::open(const std::string& name) {
   current_ = makeStream(std::move(file), name);
   inputName_ = name;
   included_.clear();
+  includedIds_.clear();
   includeFailures_ = 0;
   lastFF_.reset();
   InputBuffer[0] = 0;
@@ -309,10 +317,13 @@ void Reader::swapFile(const char* text) {
     }
   }
   if (!file) {
+    const int error = fs_.lastError();
     msg_.errorLine("Error Opening [%s]\n", name.c_str());
+    msg_.run().cause(error);
     ++includeFailures_;
     return;
   }
+  includedIds_.push_back(file->id());
   if (lineObserver_) lineObserver_->included(*this, name, opened);
   suspended_.push_back(std::move(current_));
   current_ = makeStream(std::move(file), opened);

@@ -104,8 +104,10 @@ class Reader final : public LocationSource {
 
   const std::string& inputName() const { return inputName_; }
   int depth() const { return static_cast<int>(suspended_.size()); }
-  // Names of the files included so far, as they were opened.
+  // Names of the files included so far, as they were opened, and the files
+  // they were.
   const std::vector<std::string>& included() const { return included_; }
+  const std::vector<FileId>& includedFiles() const { return includedIds_; }
   // .INCLUDE directives that had to be dropped: the song is incomplete.
   int includeFailures() const { return includeFailures_; }
   // The line further on in the current file that defines name as kind (a
@@ -194,6 +196,7 @@ class Reader final : public LocationSource {
   std::vector<std::unique_ptr<Stream>> suspended_;  // the include stack
   std::string inputName_;
   std::vector<std::string> included_;
+  std::vector<FileId> includedIds_;
   int includeFailures_ = 0;
   int openings_ = 0;
   std::int64_t commandColumn_ = 0;  // 0 when no command was marked on the current line

@@ -131,6 +131,14 @@ void genSongIncludes(std::string& f, const Emitter& out, int bank) {
 
 }  // namespace
 
+bool CanInclude(std::string_view name) {
+  for (const char c : name) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\' || byte < 0x20 || byte == 0x7F) return false;
+  }
+  return true;
+}
+
 std::string GenText(const SetupInput& in) {
   const instruments::Instruments& inst = in.inst;
   std::string f;
@@ -158,16 +166,28 @@ std::string GenText(const SetupInput& in) {
 }
 
 bool Gen(FileSystem& files, const SetupInput& in) {
+  // A name that the assembler would read otherwise (or a program lines of its own).
+  for (const std::string* page :
+       {&in.pages.outputName(), in.pages.outputName2() ? &*in.pages.outputName2() : nullptr}) {
+    if (page && !CanInclude(*page)) {
+      in.diag.print("Error: File Name [%s] Cannot Be Written Into sngInit.c\n", page->c_str());
+      return false;
+    }
+  }
   // Nothing of the file is worked out (no tempo, no traces) when it cannot be opened.
   auto file = files.openWrite(kSetupName);
   if (!file) {
     in.diag.print("Error Opening sngInit.c\n");
+    in.diag.cause(files.lastError());
     return false;
   }
   std::string text = GenText(in);
   bool ok = file->write(text.data(), text.size());
   ok = file->close() && ok;
-  if (!ok) in.diag.print("Error Writing Output [%s]\n", kSetupName);
+  if (!ok) {
+    in.diag.print("Error Writing Output [%s]\n", kSetupName);
+    in.diag.cause(file->error());
+  }
   return ok;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "core/diag.h"
 #include "core/emitter.h"
@@ -26,10 +27,15 @@ struct SetupInput {
   Diag& diag;
 };
 
+// True when a page name can stand between the quotes of an .include line of
+// the set-up file as it is: it holds no '"', no backslash and no control
+// character.
+bool CanInclude(std::string_view name);
 // The set-up file's text.
 std::string GenText(const SetupInput& in);
 // Writes sngInit.c through files (the file's outputs), to be put in place
-// after the pages; false (after its message) when it cannot be opened or written.
+// after the pages; false (after its message) when it cannot be opened or
+// written, or a page name cannot be written into it.
 bool Gen(FileSystem& files, const SetupInput& in);
 
 }  // namespace sonabrix::setup

@@ -1,10 +1,13 @@
 // The real program over existing outputs, interrupted, run twice at once in
-// one folder, fed a source that never ends, and stopped by a file size limit:
-// every output is always its old file or its new one, whole, and no
-// temporary file stays behind (except after SIGKILL, which nothing can catch).
+// one folder, fed a source that never ends or that changes while it is read,
+// stopped by a file size limit, short of memory, and writing to a full
+// standard output: every output is always its old file or its new one, whole,
+// and no temporary file stays behind (except after SIGKILL, which nothing can
+// catch: the next run beside them removes them).
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -21,6 +24,10 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "core/diag.h"
+#include "core/files.h"
+#include "front/command_line.h"
 
 namespace fs = std::filesystem;
 
@@ -67,22 +74,27 @@ class Folder {
   fs::path path_;
 };
 
-// Starts the compiler in dir with standard output thrown away; the signals the
-// tests send get their default actions, whatever the test runner ignores.
+// Starts the compiler in dir with standard output thrown away (or sent to
+// output); the signals the tests send get their default actions, whatever
+// the test runner ignores.
 pid_t start(const fs::path& dir, const std::vector<std::string>& words,
-            rlim_t fileSizeLimit = RLIM_INFINITY) {
+            rlim_t fileSizeLimit = RLIM_INFINITY, rlim_t memoryLimit = RLIM_INFINITY,
+            const char* output = "/dev/null") {
   pid_t pid = fork();
   if (pid != 0) return pid;
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(sig, SIG_DFL);
-  if (fileSizeLimit != RLIM_INFINITY) {
+  for (auto [resource, value] :
+       {std::pair{RLIMIT_FSIZE, fileSizeLimit}, {RLIMIT_AS, memoryLimit}}) {
+    if (value == RLIM_INFINITY) continue;
     struct rlimit limit {
-      fileSizeLimit, fileSizeLimit
+      value, value
     };
-    setrlimit(RLIMIT_FSIZE, &limit);
+    setrlimit(resource, &limit);
   }
-  int null = open("/dev/null", O_WRONLY);
+  int null = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (chdir(dir.c_str()) != 0 || null < 0) _exit(127);
   dup2(null, 1);
+  if (std::string(output) != "/dev/null") dup2(null, 2);
   std::vector<char*> argv{const_cast<char*>(SONABRIX_BINARY)};
   for (const auto& w : words) argv.push_back(const_cast<char*>(w.c_str()));
   argv.push_back(nullptr);
@@ -277,6 +289,241 @@ TEST(FileSizeLimit, IsAWriteErrorThatKeepsTheOutputs) {
   Files now = dir.files();
   for (const auto& [name, old] : kOld) EXPECT_EQ(old, now[name]) << name;
   EXPECT_TRUE(dir.temporaries().empty());
+}
+
+// Two runs over the same two songs in one folder at once, again and again:
+// each replaces the other's outputs, whose files the system deletes and whose
+// numbers it gives to new files, and neither takes another file for an output
+// of its own run.
+TEST(ParallelRuns, TwoFilesEachNeverMistakeTheOthersFiles) {
+  Folder dir;
+  dir.put({{"a.mml", ".TRACK 0 a\n.CHANNEL 1 x\n t120 c4 d4 e4\n"},
+           {"b.mml", ".TRACK 0 b\n.CHANNEL 2 y\n t90 g2 a2\n"}});
+  for (int round = 0; round < 300; ++round) {
+    const std::vector<std::string> words{"-s", "--listing", "a.mml", "b.mml"};
+    const pid_t one = start(dir.path(), words), two = start(dir.path(), words);
+    ASSERT_EQ("exit 0", ending(one)) << "round " << round;
+    ASSERT_EQ("exit 0", ending(two)) << "round " << round;
+    ASSERT_TRUE(dir.temporaries().empty()) << "round " << round;
+  }
+}
+
+// The run knows the outputs it put in place by the folder entries they took,
+// not by their files: a page another process moves under the name of the next
+// song's page is no output of the run's, and may be replaced.
+TEST(OutputIdentity, IsTheFolderEntryNotTheFile) {
+  Folder dir;
+  dir.put(
+      {{"a.mml", ".TRACK 0 a\n.CHANNEL 1 x\n c4\n"}, {"b.mml", ".TRACK 0 b\n.CHANNEL 1 x\n d4\n"}});
+  const fs::path was = fs::current_path();
+  fs::current_path(dir.path());
+  sonabrix::DiskFileSystem disk;
+  sonabrix::StringSink out;
+  std::string pageOfA;
+  const int status = sonabrix::front::RunCommandLine({"-s", "a.mml", "b.mml"}, disk, out,
+                                                     [&](const std::string& source, bool) {
+                                                       if (source != "a.mml") return;
+                                                       pageOfA = slurp("a.asm");
+                                                       fs::rename("a.asm", "b.asm");
+                                                     });
+  fs::current_path(was);
+  EXPECT_EQ(0, status) << out.text;
+  EXPECT_EQ("", out.text);
+  const std::string pageOfB = slurp(dir.path() / "b.asm");
+  EXPECT_NE(std::string::npos, pageOfB.find("Channel"));
+  EXPECT_NE(pageOfA, pageOfB);
+}
+
+// A file in the folder: its text, or what it is when it is no regular file.
+std::string what(const fs::path& p) {
+  if (fs::is_directory(p)) return "<folder>";
+  return fs::exists(p) ? slurp(p) : "<none>";
+}
+
+// Temporary files a killed run left beside the outputs a run writes are
+// removed when no other run lives in their folder; the others stay: a
+// temporary file beside a file the run does not write, a name of another
+// form, a folder, a file of another user.
+TEST(KilledRuns, LeaveTemporaryFilesTheNextRunAloneInTheFolderRemoves) {
+  const std::vector<std::string> stale{"song.asm.sonabrix-AbC123.tmp",
+                                       "sngInit.c.sonabrix-Zz9Zz9.tmp"};
+  const std::vector<std::string> kept{
+      "other.asm.sonabrix-AbC123.tmp", "song.asm.sonabrix-AbC12.tmp",
+      "song.asm.sonabrix-AbC1234.tmp", "song.asm.sonabrix-AbC12-.tmp",
+      "song.asm.sonabrix-folder.tmp"};
+  for (bool otherRunLives : {true, false}) {
+    SCOPED_TRACE(otherRunLives ? "another run lives in the folder" : "alone in the folder");
+    Folder dir;
+    dir.put({{"song.mml", ".TRACK 0 t\n.CHANNEL 1 a\n c4\n"}});
+    for (const std::string& name : stale) dir.put({{name, "left by a killed run\n"}});
+    for (const std::string& name : kept) dir.put({{name, "not ours\n"}});
+    fs::remove(dir.path() / "song.asm.sonabrix-folder.tmp");
+    fs::create_directory(dir.path() / "song.asm.sonabrix-folder.tmp");
+    std::string foreign;
+    if (geteuid() == 0) {
+      foreign = "song.asm.sonabrix-Other1.tmp";
+      dir.put({{foreign, "another user's\n"}});
+      ASSERT_EQ(0, chown((dir.path() / foreign).c_str(), 65534, 65534));
+    }
+    // A live run holds its folder's lock shared.
+    const int held = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(held, 0);
+    if (otherRunLives) {
+      ASSERT_EQ(0, flock(held, LOCK_SH));
+    }
+    EXPECT_EQ("exit 0", ending(start(dir.path(), {"-s", "song.mml"})));
+    close(held);
+    for (const std::string& name : stale)
+      EXPECT_EQ(otherRunLives ? "left by a killed run\n" : "<none>", what(dir.path() / name))
+          << name;
+    for (const std::string& name : kept) EXPECT_NE("<none>", what(dir.path() / name)) << name;
+    if (!foreign.empty()) {
+      EXPECT_EQ("another user's\n", what(dir.path() / foreign));
+    }
+  }
+}
+
+// A source cut short or rewritten while the run waits in the middle of it (on
+// an include that is a FIFO) fails the file, which leaves its outputs.
+TEST(ChangingSource, FailsTheFile) {
+  for (bool cut : {true, false}) {
+    SCOPED_TRACE(cut ? "cut short" : "rewritten, as long as it was");
+    Folder dir;
+    const std::string song = ".TRACK 0 t\n.CHANNEL 1 a\n c4\n.INCLUDE \"more.mml\"\n d4\n";
+    dir.put(kOld);
+    dir.put({{"song.mml", song}});
+    ASSERT_EQ(0, mkfifo((dir.path() / "more.mml").c_str(), 0600));
+    const fs::path printed = dir.path() / "printed";
+    const pid_t pid =
+        start(dir.path(), {"-s", "song.mml"}, RLIM_INFINITY, RLIM_INFINITY, printed.c_str());
+    ASSERT_TRUE(writingBegun(dir, pid));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a new modification time
+    {
+      std::ofstream rewrite(dir.path() / "song.mml", std::ios::binary | std::ios::trunc);
+      if (!cut) rewrite << std::string(song.size(), ';');
+    }
+    std::ofstream(dir.path() / "more.mml") << " e4\n";
+    EXPECT_EQ("exit 1", ending(pid));
+    EXPECT_EQ(
+        "Error: Source [song.mml] Changed While It Was Read\nError Processing file song.mml\n",
+        slurp(printed));
+    Files now = dir.files();
+    for (const auto& [name, old] : kOld) EXPECT_EQ(old, now[name]) << name;
+    EXPECT_TRUE(dir.temporaries().empty());
+  }
+}
+
+// Whatever the limit of its address space, the program ends as it should: it
+// compiles, or it fails with "Error: Out Of Memory" and leaves the old
+// outputs and no temporary file. Below some limit it cannot start: the system
+// cannot load it or give it a stack, or the C++ runtime has not even the
+// memory to tell a failure ("terminate called without an active exception",
+// before any file is touched).
+TEST(OutOfMemory, FailsTheFileAndKeepsTheOutputs) {
+  const std::string song = ".TRACK 0 t\n.CHANNEL 1 a\n t120 o4 c4 d4 e4 f4 g4\n";
+  const std::vector<std::string> words{"-s", "--listing", "--wav", "--seconds=1", "song.mml"};
+  auto runWith = [&](rlim_t limit, Folder& dir, std::string& printed) {
+    dir.put(kOld);
+    dir.put({{"song.mml", song}});
+    const fs::path out = dir.path() / "printed";
+    const std::string end = ending(start(dir.path(), words, RLIM_INFINITY, limit, out.c_str()));
+    printed = slurp(out);
+    fs::remove(out);
+    return end;
+  };
+  // The least limit the program compiles under, found by halving; none is
+  // found when it was built to reserve vast memory (the sanitizers).
+  rlim_t low = 1 << 20, high = rlim_t{1} << 28;
+  {
+    Folder dir;
+    std::string printed;
+    if (runWith(high, dir, printed) != "exit 0")
+      GTEST_SKIP() << "no run under a limit: " << printed;
+  }
+  while (high - low > (16 << 10)) {
+    const rlim_t mid = (low + high) / 2;
+    Folder dir;
+    std::string printed;
+    (runWith(mid, dir, printed) == "exit 0" ? high : low) = mid;
+  }
+  std::map<std::string, int> seen;
+  for (rlim_t limit = high > (4 << 20) ? high - (4 << 20) : 0; limit <= high; limit += 16 << 10) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    Folder dir;
+    std::string printed;
+    const std::string end = runWith(limit, dir, printed);
+    const bool started = end != "exit 127" && end != "signal 11" &&
+                         printed != "terminate called without an active exception\n";
+    ++seen[started ? end : "did not start"];
+    if (started && end != "exit 0") {
+      EXPECT_EQ("exit 1", end) << printed;
+      EXPECT_NE(std::string::npos, printed.find("Error: Out Of Memory\n")) << printed;
+    }
+    Files now = dir.files();
+    for (const auto& [name, old] : kOld)
+      if (end != "exit 0") {
+        EXPECT_EQ(old, now[name]) << name;
+      }
+    EXPECT_TRUE(dir.temporaries().empty());
+  }
+  EXPECT_GT(seen["exit 1"], 0);
+  for (const auto& [end, count] : seen) std::cout << end << ": " << count << " limits\n";
+}
+
+TEST(StandardOutput, ThatCannotBeWrittenIsToldOnStandardError) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  Folder dir;
+  dir.put({{"song.mml", ".TRACK 0 t\n.CHANNEL 1 a\n c4\n"}});
+  const fs::path errors = dir.path() / "errors";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    int full = open("/dev/full", O_WRONLY), err = open(errors.c_str(), O_WRONLY | O_CREAT, 0644);
+    if (chdir(dir.path().c_str()) != 0 || full < 0 || err < 0) _exit(127);
+    dup2(full, 1);
+    dup2(err, 2);
+    execl(SONABRIX_BINARY, SONABRIX_BINARY, "song.mml", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  EXPECT_EQ("exit 1", ending(pid));
+  EXPECT_EQ("Error Writing Standard Output\nNote: No space left on device\n", slurp(errors));
+  // The song itself compiled.
+  EXPECT_TRUE(fs::exists(dir.path() / "song.asm"));
+}
+
+// What may be replaced: a file without any write permission is read-only
+// for root too; as root, another user's file is replaced and stays theirs.
+// A set-up file that is a link to the song's page is refused.
+TEST(DiskOutputs, WhatMayBeReplaced) {
+  Folder dir;
+  dir.put({{"song.mml", ".TRACK 0 t\n.CHANNEL 1 a\n c4\n"}, {"song.asm", "read-only\n"}});
+  fs::permissions(dir.path() / "song.asm", fs::perms::owner_read | fs::perms::group_read);
+  const fs::path printed = dir.path() / "printed";
+  EXPECT_EQ("exit 1", ending(start(dir.path(), {"-s", "song.mml"}, RLIM_INFINITY, RLIM_INFINITY,
+                                   printed.c_str())));
+  EXPECT_EQ(
+      "Error Opening Output [song.asm]\nNote: Permission denied\nError Processing file song.mml\n",
+      slurp(printed));
+  EXPECT_EQ("read-only\n", slurp(dir.path() / "song.asm"));
+  fs::remove(dir.path() / "song.asm");
+
+  fs::create_symlink("song.asm", dir.path() / "sngInit.c");
+  EXPECT_EQ("exit 1", ending(start(dir.path(), {"-s", "song.mml"}, RLIM_INFINITY, RLIM_INFINITY,
+                                   printed.c_str())));
+  EXPECT_EQ(
+      "Error: Outputs [song.asm] And [sngInit.c] Are The Same File\n"
+      "Error Processing file song.mml\n",
+      slurp(printed));
+  EXPECT_FALSE(fs::exists(dir.path() / "song.asm"));
+  fs::remove(dir.path() / "sngInit.c");
+
+  if (geteuid() != 0) return;
+  dir.put({{"song.asm", "another user's\n"}});
+  ASSERT_EQ(0, chown((dir.path() / "song.asm").c_str(), 65534, 65534));
+  EXPECT_EQ("exit 0", ending(start(dir.path(), {"-s", "song.mml"})));
+  struct stat st {};
+  ASSERT_EQ(0, stat((dir.path() / "song.asm").c_str(), &st));
+  EXPECT_EQ(65534u, st.st_uid);
+  EXPECT_EQ(0u, slurp(dir.path() / "song.asm").find("Channel000:"));
 }
 
 }  // namespace

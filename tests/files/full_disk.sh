@@ -35,6 +35,7 @@ out=$("$bin" -s big.mml)
 status=$?
 failed=0
 [ "$out" = "Error Writing Output [big.asm]
+Note: No space left on device
 Error Processing file big.mml" ] || { echo "printed [$out]"; failed=1; }
 [ $status -eq 1 ] || { echo "exit status $status"; failed=1; }
 [ "$(cat big.asm)" = "; the page of an earlier run" ] || { echo "big.asm changed"; failed=1; }

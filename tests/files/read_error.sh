@@ -1,7 +1,7 @@
 #!/bin/sh
 # A source or an include that cannot be read: strace makes every read of the
-# named file fail with EIO. The file fails with "Error Reading [NAME]" and
-# leaves the outputs of an earlier run as they were.
+# named file fail with EIO. The file fails with "Error Reading [NAME]" and the
+# system's reason, and leaves the outputs of an earlier run as they were.
 #
 #   tests/files/read_error.sh SONABRIX
 #
@@ -30,6 +30,7 @@ for unreadable in song.mml inst.mml; do
         "$bin" -s song.mml 2>/dev/null)
   status=$?
   want="Error Reading [$unreadable]
+Note: Input/output error
 Error Processing file song.mml"
   problem=""
   [ "$out" = "$want" ] || problem="printed [$out]"

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -174,6 +175,46 @@ TEST(Diag, ListenerHearsEveryMessageAtItsPlace) {
   EXPECT_EQ(recorder.heard[1].column, 1);
   EXPECT_EQ(recorder.heard[1].line, 5000000000LL);
   EXPECT_FALSE(recorder.heard[2].placed);
+}
+
+// A file prints at most 1000 errors and warnings, and at its end how many
+// more it had; every one is counted and heard all the same. A note shares
+// the fate of the message it explains; a file's count starts anew.
+TEST(Diag, AFilePrintsAThousandMessagesAndCountsTheRest) {
+  struct Counter final : MessageListener {
+    int heard = 0;
+    void message(const Message&) override { ++heard; }
+  };
+  Options opt;
+  StringSink sink;
+  Diag diag(opt, sink);
+  Counter counter;
+  diag.setListener(&counter);
+  const Endless source;
+  Messages msg(diag, source);
+  diag.beginFile();
+  for (int k = 0; k < 1500; ++k) {
+    msg.warning("Warning: %d\n", k);
+    diag.noteAt(nullptr, "Note: of %d\n", k);
+  }
+  diag.print("Error Writing Output [x]\n");
+  diag.cause(28);
+  diag.endFile();
+  diag.beginFile();
+  msg.error("Error: Next File\n");
+  diag.endFile();
+  diag.flush();
+  EXPECT_EQ(1500, diag.warnings());
+  EXPECT_EQ(1, diag.errors());
+  EXPECT_EQ(3002, counter.heard);
+  const std::string& text = sink.text;
+  EXPECT_NE(std::string::npos, text.find("Warning: 999\nNote: of 999\nError Writing Output [x]\n"
+                                         "Note: No space left on device\n"
+                                         "Note: 500 More Messages Not Shown\n"
+                                         "Error: Next File\n"))
+      << text.substr(text.size() - 300);
+  EXPECT_EQ(std::string::npos, text.find("1000"));
+  EXPECT_EQ(2000u + 4u, static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')));
 }
 
 }  // namespace

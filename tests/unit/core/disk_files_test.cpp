@@ -47,6 +47,13 @@ class DiskOutput : public ::testing::Test {
     fs::remove_all(dir);
   }
 
+  // Commits the outputs together; true when every one is in place.
+  bool commit(std::initializer_list<sonabrix::OutputFile*> outputs) {
+    const std::vector<sonabrix::OutputFile*> all(outputs);
+    const sonabrix::CommitReport report = disk.commit(all);
+    return report.placed && report.withdrawn.empty();
+  }
+
   // Writes text in two parts, as the page buffer is flushed, and closes.
   std::unique_ptr<sonabrix::OutputFile> written(const fs::path& file, const std::string& text) {
     auto out = disk.openWrite(file.string());
@@ -85,7 +92,7 @@ TEST_F(DiskOutput, ReplacesTheOldFileOnlyWhenCommitted) {
     // Written and closed, nothing is in place yet.
     EXPECT_EQ(c.existed ? c.before : "<none>", fs::exists(file) ? slurp(file) : "<none>");
     if (c.commit) {
-      EXPECT_TRUE(out->commit());
+      EXPECT_TRUE(commit({out.get()}));
     }
     out.reset();
     const std::string now = fs::exists(file) ? slurp(file) : "<none>";
@@ -111,8 +118,8 @@ TEST_F(DiskOutput, TheTemporaryFileIsBesideTheOutputAndNamedForIt) {
   auto again = written(file, "other\n");
   ASSERT_TRUE(again);
   EXPECT_EQ(2u, namesIn(dir).size());
-  EXPECT_TRUE(again->commit());
-  EXPECT_TRUE(out->commit());
+  EXPECT_TRUE(commit({again.get()}));
+  EXPECT_TRUE(commit({out.get()}));
   EXPECT_EQ("text\n", slurp(file));
   out.reset();
   again.reset();
@@ -122,7 +129,7 @@ TEST_F(DiskOutput, TheTemporaryFileIsBesideTheOutputAndNamedForIt) {
   const fs::path longest = dir / (std::string(251, 'n') + ".asm");
   auto big = written(longest, "long\n");
   ASSERT_TRUE(big);
-  EXPECT_TRUE(big->commit());
+  EXPECT_TRUE(commit({big.get()}));
   EXPECT_EQ("long\n", slurp(longest));
 }
 
@@ -132,7 +139,7 @@ TEST_F(DiskOutput, KeepsPermissionsAndFollowsLinks) {
   std::ofstream(script) << "old\n";
   fs::permissions(script, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
   auto out = written(script, "new\n");
-  ASSERT_TRUE(out && out->commit());
+  ASSERT_TRUE(out && commit({out.get()}));
   EXPECT_EQ(fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
             fs::status(script).permissions());
 
@@ -141,7 +148,8 @@ TEST_F(DiskOutput, KeepsPermissionsAndFollowsLinks) {
   sonabrix::DiskFileSystem withMask;
   umask(mask);
   auto fresh = withMask.openWrite((dir / "fresh.asm").string());
-  ASSERT_TRUE(fresh && fresh->close() && fresh->commit());
+  ASSERT_TRUE(fresh && fresh->close() &&
+              withMask.commit(std::vector<sonabrix::OutputFile*>{fresh.get()}).placed);
   EXPECT_EQ(fs::perms(0644), fs::status(dir / "fresh.asm").permissions());
 
   // A link stays a link; the file it leads to (relative to the link's folder,
@@ -154,7 +162,7 @@ TEST_F(DiskOutput, KeepsPermissionsAndFollowsLinks) {
   for (const char* name : {"song.asm", "made.asm"}) {
     SCOPED_TRACE(name);
     auto linked = written(dir / name, "through the link\n");
-    ASSERT_TRUE(linked && linked->commit());
+    ASSERT_TRUE(linked && commit({linked.get()}));
     EXPECT_TRUE(fs::is_symlink(dir / name));
     EXPECT_EQ("through the link\n", slurp(dir / "game" / name));
   }
@@ -173,14 +181,14 @@ TEST_F(DiskOutput, DevicesAreWrittenDirectly) {
   ASSERT_TRUE(null);
   EXPECT_TRUE(null->write("x", 1));
   EXPECT_TRUE(null->close());
-  EXPECT_TRUE(null->commit());
+  EXPECT_TRUE(commit({null.get()}));
   EXPECT_TRUE(fs::is_character_file("/dev/null"));
   // A write that the device refuses is an error before anything is put in place.
   auto full = disk.openWrite("/dev/full");
   ASSERT_TRUE(full);
   EXPECT_FALSE(full->write("x", 1));
   EXPECT_FALSE(full->close());
-  EXPECT_FALSE(full->commit());
+  EXPECT_FALSE(commit({full.get()}));
 }
 
 TEST_F(DiskOutput, WhatCannotBeReplaced) {
@@ -204,7 +212,7 @@ TEST_F(DiskOutput, CommitFailsWhenTheNameBecameADirectory) {
     ASSERT_TRUE(out);
     fs::create_directory(file);
     if (!empty) std::ofstream(file / "inside") << "kept\n";
-    EXPECT_FALSE(out->commit());
+    EXPECT_FALSE(commit({out.get()}));
     out.reset();
     // The directory is where it was, as it was; the temporary file is gone.
     EXPECT_TRUE(fs::is_directory(file));

@@ -42,9 +42,9 @@ class EmitterTest : public ::testing::Test {
   // Ends the pages and puts them in place, as the end of a file does.
   void endPages() {
     ASSERT_TRUE(out.finish());
-    ASSERT_TRUE(batch.commit(out.outputName()));
+    ASSERT_TRUE(batch.commit({out.outputName()}).placed);
     if (out.outputName2()) {
-      ASSERT_TRUE(batch.commit(*out.outputName2()));
+      ASSERT_TRUE(batch.commit({*out.outputName2()}).placed);
     }
   }
 
@@ -100,7 +100,7 @@ TEST_F(EmitterTest, LineFormsWithAndWithoutPrefix) {
       c.write(e);
       EXPECT_EQ(c.counted, e.outBytes());
       ASSERT_TRUE(e.finish());
-      ASSERT_TRUE(pages.commit("x.asm"));
+      ASSERT_TRUE(pages.commit({"x.asm"}).placed);
       EXPECT_EQ(prefix ? c.prefixed : c.plain, files.outputs["x.asm"]);
     }
   }
@@ -142,7 +142,7 @@ TEST_F(EmitterTest, SongHeader) {
   ASSERT_TRUE(tune.openFirstPage("tune.asm"));
   tune.OutputHeader();
   ASSERT_TRUE(tune.finish());
-  ASSERT_TRUE(tuneBatch.commit("tune.asm"));
+  ASSERT_TRUE(tuneBatch.commit({"tune.asm"}).placed);
   EXPECT_EQ(prefixed, fs.outputs["tune.asm"]);
 }
 
@@ -248,7 +248,9 @@ TEST_F(EmitterTest, SecondPageFullAborts) {
       "Output Exceeds 16K Limit! Aborting!\n",
       messages());
   // The pages are dropped with the file: nothing is put in place.
-  EXPECT_EQ((std::vector<std::string>{"song.asm", "song2.asm"}), batch.names());
+  std::vector<std::string> opened;
+  for (const auto& o : batch.opened()) opened.push_back(o.name);
+  EXPECT_EQ((std::vector<std::string>{"song.asm", "song2.asm"}), opened);
   EXPECT_TRUE(fs.outputs.empty());
 }
 
@@ -275,13 +277,17 @@ TEST_F(EmitterTest, WriteErrors) {
     bool fileFails;  // the error ends the file at the split
     std::string messages;
   } cases[] = {
-      {"first page", "song.asm", nullptr, 10, false, "Error Writing Output [song.asm]\n"},
+      {"first page", "song.asm", nullptr, 10, false,
+       "Error Writing Output [song.asm]\nNote: No space left on device\n"},
       {"second page", "song2.asm", nullptr, 8195, false,
-       "Page Overflow: Breaking File!\nNew File: [song2.asm]\nError Writing Output [song2.asm]\n"},
+       "Page Overflow: Breaking File!\nNew File: [song2.asm]\nError Writing Output [song2.asm]\n"
+       "Note: No space left on device\n"},
       {"first page, found at the split", "song.asm", nullptr, 8192, true,
-       "Page Overflow: Breaking File!\nNew File: [song2.asm]\nError Writing Output [song.asm]\n"},
+       "Page Overflow: Breaking File!\nNew File: [song2.asm]\nError Writing Output [song.asm]\n"
+       "Note: No space left on device\n"},
       {"second page cannot be opened", nullptr, "song2.asm", 8192, true,
-       "Page Overflow: Breaking File!\nNew File: [song2.asm]\nError Opening Output [song2.asm]\n"},
+       "Page Overflow: Breaking File!\nNew File: [song2.asm]\nError Opening Output [song2.asm]\n"
+       "Note: Permission denied\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

@@ -150,15 +150,17 @@ TEST(PreviewCommand, Failures) {
   full.fs.full["song.wav"] = true;
   full.go({"-s", "--wav", "song.mml"});
   EXPECT_EQ(full.status, 1);
-  EXPECT_EQ(full.out,
-            kUndefined + "Error Writing Output [song.wav]\nError Processing file song.mml\n");
+  EXPECT_EQ(full.out, kUndefined +
+                          "Error Writing Output [song.wav]\nNote: No space left on device\n"
+                          "Error Processing file song.mml\n");
 
   WavRun closed(kTwoTracks);
   closed.fs.unwritable["song.wav"] = true;
   closed.go({"-s", "--wav", "song.mml"});
   EXPECT_EQ(closed.status, 1);
-  EXPECT_EQ(closed.out,
-            kUndefined + "Error Opening Output [song.wav]\nError Processing file song.mml\n");
+  EXPECT_EQ(closed.out, kUndefined +
+                            "Error Opening Output [song.wav]\nNote: Permission denied\n"
+                            "Error Processing file song.mml\n");
 
   // The preview never replaces the source.
   WavRun source(kTwoTracks);

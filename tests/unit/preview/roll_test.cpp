@@ -93,11 +93,13 @@ TEST(Roll, Failures) {
       {"cannot be made",
        {"-s", "--roll", "song.mml"},
        "unwritable",
-       "Error Opening Output [song.svg]\nError Processing file song.mml\n"},
+       "Error Opening Output [song.svg]\nNote: Permission denied\nError Processing file "
+       "song.mml\n"},
       {"cannot be written",
        {"-s", "--roll", "song.mml"},
        "full",
-       "Error Writing Output [song.svg]\nError Processing file song.mml\n"},
+       "Error Writing Output [song.svg]\nNote: No space left on device\n"
+       "Error Processing file song.mml\n"},
       {"no such track",
        {"-s", "--roll", "--wav-track=2", "song.mml"},
        "",
@@ -135,7 +137,8 @@ TEST(Roll, Failures) {
 TEST(Roll, NamesAreTextWhateverTheirBytes) {
   const std::string name = "a&b<\xff\x01\xC3\xA9>.mml";
   RollRun r(kTwoTracks, name);
-  r.go({"-s", "--roll", name});
+  // With -h: no set-up file, which could not name such a page.
+  r.go({"-s", "-h", "--roll", name});
   EXPECT_EQ(r.status, 0);
   const std::string& svg = r.fs.outputs["a&b<\xff\x01\xC3\xA9>.svg"];
   EXPECT_TRUE(contains(svg, "<title>a&amp;b&lt;??\xC3\xA9&gt;.mml \xC2\xB7 track 0"))

@@ -257,8 +257,10 @@ TEST(VgmCommand, Failures) {
     (full ? r.fs.full : r.fs.unwritable)["song.vgm"] = true;
     r.go({"-s", "--wav", "--vgm", "song.mml"});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(r.out, std::string(full ? "Error Writing Output" : "Error Opening Output") +
-                         " [song.vgm]\nError Processing file song.mml\n");
+    EXPECT_EQ(r.out,
+              std::string(full ? "Error Writing Output" : "Error Opening Output") +
+                  " [song.vgm]\nNote: " + (full ? "No space left on device" : "Permission denied") +
+                  "\nError Processing file song.mml\n");
     EXPECT_TRUE(r.fs.outputs.empty());
   }
 

@@ -217,8 +217,8 @@ TEST_F(ReaderTest, IncludeForms) {
       {".INCLUDES \"inc\"", {"A", "B"}, "Missing \". Ignoring .include directive\n"},
       {".INCLUDE inc", {"A", "B"}, "Missing \". Ignoring .include directive\n"},
       {".INCLUDE", {"A", "B"}, "Missing \". Ignoring .include directive\n"},
-      {".INCLUDE \"nope\"", {"A", "B"}, "Error Opening [nope]\n"},
-      {".INCLUDE \"\"", {"A", "B"}, "Error Opening []\n"},
+      {".INCLUDE \"nope\"", {"A", "B"}, "Error Opening [nope]\nNote: No such file or directory\n"},
+      {".INCLUDE \"\"", {"A", "B"}, "Error Opening []\nNote: No such file or directory\n"},
       {". INCLUDE \"inc\"", {"A", ". INCLUDE \"inc\"", "B"}, "Warning: Unknown Directive [.]\n"},
   };
   for (const Case& c : cases) {
@@ -308,7 +308,8 @@ TEST_F(ReaderTest, IncludeFallsBackBesideTheIncludingFile) {
   fs.inputs["songs/both.mml"] = "beside too\n";
   fs.inputs["both.mml"] = "current directory\n";
   EXPECT_EQ((Lines{"beside", "deeper", "current directory"}), deliver("songs/main.mml"));
-  EXPECT_EQ("Error Opening [none]\n", messages());  // the name as written
+  // The name as written.
+  EXPECT_EQ("Error Opening [none]\nNote: No such file or directory\n", messages());
 }
 
 }  // namespace

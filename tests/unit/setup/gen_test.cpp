@@ -191,8 +191,9 @@ TEST(SetupFile, OpenAndWriteFailures) {
   SongRun run = RunIn(fs, {"-s", "-v", "song.mml"});
   EXPECT_EQ(1, run.status);
   auto lines = Lines(run.out);
-  ASSERT_GE(lines.size(), 2u);
-  EXPECT_EQ("Error Opening sngInit.c", lines[lines.size() - 2]);
+  ASSERT_GE(lines.size(), 3u);
+  EXPECT_EQ("Error Opening sngInit.c", lines[lines.size() - 3]);
+  EXPECT_EQ("Note: Permission denied", lines[lines.size() - 2]);
   EXPECT_EQ("Error Processing file song.mml", lines.back());
   EXPECT_EQ(std::string::npos, run.out.find("genSetTempo"));
   EXPECT_EQ(0u, run.files.count("song.asm"));
@@ -201,7 +202,45 @@ TEST(SetupFile, OpenAndWriteFailures) {
   fs.full["sngInit.c"] = true;
   run = RunIn(fs, {"-s", "song.mml"});
   EXPECT_EQ(1, run.status);
-  EXPECT_EQ("Error Writing Output [sngInit.c]\nError Processing file song.mml\n", run.out);
+  EXPECT_EQ(
+      "Error Writing Output [sngInit.c]\nNote: No space left on device\n"
+      "Error Processing file song.mml\n",
+      run.out);
+}
+
+// A page name goes between the quotes of an .include line as it is: one that
+// would end the quotes, escape, or start a line of its own fails the file
+// before the set-up file is made, and leaves the old one; under -h no set-up
+// file is written and any name will do.
+TEST(SetupFile, PageNamesItCannotHoldFailTheFile) {
+  const struct {
+    std::string source;
+    bool refused;
+  } cases[] = {
+      {"a\"b.mml", true},      {"a\\b.mml", true},       {"a\nb.mml", true},
+      {"tab\there.mml", true}, {"del\x7f.mml", true},    {"m\xc3\xbasica.mml", false},
+      {"dir/song.mml", false}, {"it's [ok].mml", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.source);
+    MemoryFileSystem fs;
+    fs.inputs[c.source] = ".TRACK 0 t\n.CHANNEL 1 a\n c4\n";
+    fs.outputs["sngInit.c"] = "old\n";
+    const SongRun run = RunIn(fs, {"-s", c.source});
+    const std::string page = c.source.substr(0, c.source.size() - 4) + ".asm";
+    if (c.refused) {
+      EXPECT_EQ(1, run.status);
+      EXPECT_EQ("Error: File Name [" + page + "] Cannot Be Written Into sngInit.c\n" +
+                    "Error Processing file " + c.source + "\n",
+                run.out);
+      EXPECT_EQ("old\n", run.file("sngInit.c"));
+      EXPECT_EQ(0u, run.files.count(page));
+    } else {
+      EXPECT_EQ(0, run.status) << run.out;
+      EXPECT_NE(std::string::npos, run.file("sngInit.c").find("\"" + page + "\""));
+    }
+    EXPECT_EQ(0, RunIn(fs, {"-s", "-h", c.source}).status);
+  }
 }
 
 }  // namespace
