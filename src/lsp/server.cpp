@@ -416,7 +416,10 @@ void Server::tick(Clock::time_point now) {
   for (auto& [key, u] : units_) {
     if (!u->dirty || u->due > now) continue;
     if (u->compiled && isPart(*u)) {
-      u->dirty = false;  // its song compiles it
+      // Its song compiles it and publishes its messages; the song that plays
+      // is compiled for the player still.
+      u->dirty = false;
+      if (playing_ && playing_->unit() == key) compile(*u);
       continue;
     }
     compile(*u);
