@@ -121,7 +121,7 @@ end
 
 local function toggle(set, channel)
   local n = tonumber(channel)
-  if not n then
+  if not (n and n >= 1 and n <= 6 and n % 1 == 0) then
     vim.notify("sonabrix: a channel is 1 to 6", vim.log.levels.ERROR)
     return
   end

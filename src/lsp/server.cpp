@@ -692,8 +692,10 @@ Server::PlayCompile Server::compileForPlay(const Unit& u, int track) {
   PlayCompile out;
   if (!c.song) {
     // What failed is shown among the diagnostics; a track that is not there is said here.
-    const bool compiled = c.messages.find("Error Processing file") == std::string::npos;
-    out.why = compiled && !c.messages.empty() ? c.messages : "The Song Does Not Compile";
+    const bool failed =
+        std::any_of(u.result.diagnostics.begin(), u.result.diagnostics.end(),
+                    [](const front::Diagnostic& d) { return d.level == Level::Error; });
+    out.why = failed || c.messages.empty() ? "The Song Does Not Compile" : c.messages;
     while (!out.why.empty() && out.why.back() == '\n') out.why.pop_back();
     return out;
   }
