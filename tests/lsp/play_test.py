@@ -8,8 +8,9 @@ The server plays through ALSA configured as the player's tests configure it
 (tests/play/play_test.py: the `file` plugin, into a FIFO read at a sound
 card's pace where time matters). Checked: the notes lit from a place are the
 notes of the source that sound, with the calls of a macro's notes; what
-reaches the device is what `play --out` writes from the same place, and from
-the start with a channel soloed the preview; a change while it plays goes on
+reaches the device is what `play --out` writes from the same place (a channel
+muted while it plays from then on), and from the start with a channel soloed
+the preview; a change while it plays goes on
 at the same place with the new notes, a song that no longer compiles plays
 on; stop; and the errors (no device, no note after the place, a song that
 does not compile, bad channels).
@@ -24,7 +25,7 @@ sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(os.path.dirname(HERE), "play"))
 import play_test  # noqa: E402
 import protocol_test  # noqa: E402
-from play_test import CALL, LEAD_SOURCE, LONG, SONG, Folder, max_difference, wav_samples  # noqa: E402
+from play_test import CALL, LEAD_SOURCE, LONG, RATE, SONG, Folder, max_difference, wav_samples  # noqa: E402
 from protocol_test import Client  # noqa: E402
 
 REQUEST_FAILED, INVALID_PARAMS = -32803, -32602
@@ -87,7 +88,12 @@ class PlayTest(unittest.TestCase):
         # The cursor on the lead's d: it sounds first, with the bass's C2 held from the start.
         answer = s.play(position={"line": play_test.LEAD_LINE - 1, "character": 24})
         self.assertEqual({"tick": 48, "bar": 1, "beat": 2}, answer["result"])
-        seen = s.until_silent()
+        # Once the macro's first note sounds, the bass is muted: at once, for the rest.
+        seen = []
+        while not any(n["note"] == "E4" for p in seen for n in p["notes"]):
+            seen.append(s.client.wait_for(playing)["params"])
+        self.assertEqual({"playing": True}, s.client.request("sonabrix/channels", {"mute": [2]})["result"])
+        seen += s.until_silent()
         self.assertEqual({"playing": False, "notes": []},
                          {k: seen[-1][k] for k in ("playing", "notes")})
         lead = starts(seen, 1)
@@ -111,14 +117,23 @@ class PlayTest(unittest.TestCase):
                    for p in seen]
         self.assertEqual(len(changes), len(set(changes)), "each notification says something new")
         self.assertLessEqual(len(seen), len(lead) + len(starts(seen, 2)) + 1)
-        # The device heard what the player writes from the same place.
-        take = s.folder.run("play", "--out=take.wav", "--from=%d:25" % play_test.LEAD_LINE, "song.mml")
-        self.assertEqual(0, take.returncode, take.stderr)
-        wav = wav_samples(s.folder.path("take.wav"))
+        # The device heard what the player writes from the same place, the bass
+        # sounding up to a frame during the E4 and silent from there on.
+        takes = []
+        for words in [(), ("--mute=2",)]:
+            take = s.folder.run("play", "--out=take.wav", "--from=%d:25" % play_test.LEAD_LINE,
+                                *words, "song.mml")
+            self.assertEqual(0, take.returncode, take.stderr)
+            takes.append(wav_samples(s.folder.path("take.wav")))
+        whole, muted = takes
         heard = s.folder.device()
-        self.assertGreater(max(wav), 500)
-        self.assertEqual(wav, heard[:len(wav)])
-        self.assertLess(len(heard) - len(wav), 2 * 2048)
+        self.assertGreater(max(muted), 500)
+        self.assertEqual(len(whole), len(muted))
+        cut = next(k for k in range(len(whole)) if heard[k] != whole[k])
+        at_e4 = (96 - 48) * RATE // 96 * 2  # the E4's first sample, from the place (tempo 120)
+        self.assertTrue(at_e4 < cut < at_e4 + 2 * RATE, (cut, at_e4))
+        self.assertEqual(muted[cut:], heard[cut:len(muted)])
+        self.assertLess(len(heard) - len(whole), 2 * 2048)
 
     def test_from_the_start_with_a_solo_the_device_hears_the_preview(self):
         s = Session(self, paced=False)
