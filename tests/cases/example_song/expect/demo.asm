@@ -183,7 +183,7 @@ Arpeggio:
 		.db		$e5
 		.db		$02
 		.db		$e6
-		.db		$01
+		.db		$00
 		.db		$dc
 		.db		$12
 		.db		$dd
