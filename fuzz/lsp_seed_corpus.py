@@ -51,6 +51,12 @@ SEEDS = {
             {"text": ".INCLUDE \"song.mml\"\n.TRACK\n"}]}),
         notify("textDocument/didClose", {"textDocument": DOC}),
     ],
+    # The fuzzer has no sound device: playing is answered after the compile and the cursor's note.
+    "play": [
+        request(1, "sonabrix/play", dict(at(3, 1), solo=[1], mute=[2, 3], track=0)),
+        request(2, "sonabrix/play", {"textDocument": DOC, "track": 7}),
+        request(3, "sonabrix/channels", {"solo": [9]}) + request(4, "sonabrix/stop", {}),
+    ],
     "protocol": [
         request(1, "$/cancelRequest", {"id": 2}) + request(2, "textDocument/hover", at(0, 0)),
         b"Content-Length: 3\r\n\r\n{x}",

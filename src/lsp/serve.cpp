@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "lsp/server.h"
+#include "play/device.h"
 
 namespace sonabrix::lsp {
 
@@ -35,11 +36,14 @@ std::string currentDirectory() {
 
 int Serve(int in, int out, FileSystem& disk) {
   bool broken = false;
-  Server server(disk, currentDirectory(), [&](const Json& m) {
-    if (broken) return;
-    // Text from a file that is no UTF-8 is sent with its bad bytes replaced.
-    broken = !writeAll(out, Framed(m.dump(-1, ' ', false, Json::error_handler_t::replace)));
-  });
+  Server server(
+      disk, currentDirectory(),
+      [&](const Json& m) {
+        if (broken) return;
+        // Text from a file that is no UTF-8 is sent with its bad bytes replaced.
+        broken = !writeAll(out, Framed(m.dump(-1, ' ', false, Json::error_handler_t::replace)));
+      },
+      play::OpenAudioDevice);
   FrameReader reader;
   std::vector<Frame> frames;
   static constexpr std::size_t kChunk = 1 << 16;

@@ -6,6 +6,8 @@
 
 #include "core/version.h"
 #include "lang/facts.h"
+#include "lsp/playing.h"
+#include "play/command.h"
 
 namespace sonabrix::lsp {
 
@@ -69,11 +71,12 @@ bool isNumber(const Json& j) { return j.is_number_integer() || j.is_number_unsig
 
 }  // namespace
 
-Server::Server(FileSystem& disk, std::string cwd, Send send)
+Server::Server(FileSystem& disk, std::string cwd, Send send, OpenDevice openDevice)
     : disk_(disk),
       cwd_(std::move(cwd)),
       send_(std::move(send)),
-      files_(std::make_unique<Files>(*this)) {}
+      files_(std::make_unique<Files>(*this)),
+      openDevice_(std::move(openDevice)) {}
 
 Server::~Server() = default;
 
@@ -171,10 +174,14 @@ void Server::request(const std::string& method, const Json& id, const Json& para
   if (shutdown_) return error(id, kInvalidRequest, "Shut Down: Only Exit Is Taken");
   if (method == "shutdown") {
     shutdown_ = true;
+    stopPlaying();
     return reply(id, nullptr);
   }
   // Every answer compiles first what changed (unitOf).
   if (!params.is_object()) return error(id, kInvalidParams, "Invalid Params");
+  if (method == "sonabrix/play") return play(id, params);
+  if (method == "sonabrix/stop") return stop(id);
+  if (method == "sonabrix/channels") return channels(id, params);
   using Answer = Json (Server::*)(const Json&);
   static const std::map<std::string, Answer> kAnswers{
       {"textDocument/hover", &Server::hover},
@@ -240,6 +247,9 @@ Json Server::initialize(const Json& params) {
     if (o.contains("debounceMs") && isNumber(o["debounceMs"]))
       quiet = std::chrono::milliseconds(
           std::clamp<long long>(o["debounceMs"].get<long long>(), 0, 1000));
+    if (o.contains("playDevice") && o["playDevice"].is_string() &&
+        !o["playDevice"].get_ref<const std::string&>().empty())
+      playDevice_ = o["playDevice"].get<std::string>();
   }
   return {{"capabilities",
            {{"positionEncoding", encoding_ == Encoding::Utf8 ? "utf-8" : "utf-16"},
@@ -250,7 +260,9 @@ Json Server::initialize(const Json& params) {
             {"documentSymbolProvider", true},
             {"workspaceSymbolProvider", true},
             {"completionProvider", {{"triggerCharacters", {"@", "(", "/", "^", "."}}}},
-            {"inlayHintProvider", true}}},
+            {"inlayHintProvider", true},
+            // sonabrix/play, sonabrix/stop, sonabrix/channels and sonabrix/playing.
+            {"experimental", {{"sonabrixPlay", static_cast<bool>(openDevice_)}}}}},
           {"serverInfo", {{"name", "sonabrix"}, {"version", kVersion}}}};
 }
 
@@ -317,6 +329,7 @@ void Server::didClose(const Json& params, Clock::time_point now) {
   if (!doc) return;
   const std::string path = doc->path;
   docs_.erase(path);
+  if (playing_ && playing_->unit() == path) stopPlaying();
   auto it = units_.find(path);
   if (it != units_.end()) {
     // What only this song published goes.
@@ -391,13 +404,22 @@ void Server::compile(Unit& u) {
   for (const std::string& name : u.result.files) u.paths.push_back(NormalPath(name, cwd_));
   u.compiled = true;
   u.dirty = false;
+  if (playing_ && playing_->unit() == u.path) followPlaying(u);
 }
 
 void Server::tick(Clock::time_point now) {
+  if (playing_ && now >= playCheck_) {
+    playCheck_ = now + playingEvery;
+    if (std::optional<Json> p = playing_->update()) notifyPlaying(std::move(*p));
+    if (playing_->done()) playing_.reset();
+  }
   for (auto& [key, u] : units_) {
     if (!u->dirty || u->due > now) continue;
     if (u->compiled && isPart(*u)) {
-      u->dirty = false;  // its song compiles it
+      // Its song compiles it and publishes its messages; the song that plays
+      // is compiled for the player still.
+      u->dirty = false;
+      if (playing_ && playing_->unit() == key) compile(*u);
       continue;
     }
     compile(*u);
@@ -407,6 +429,7 @@ void Server::tick(Clock::time_point now) {
 
 std::optional<Clock::time_point> Server::due() const {
   std::optional<Clock::time_point> next;
+  if (playing_) next = playCheck_;
   for (const auto& [key, u] : units_)
     if (u->dirty && (!next || u->due < *next)) next = u->due;
   return next;
@@ -423,18 +446,14 @@ int Server::fileIn(const Unit& u, const std::string& path) const {
   return -1;
 }
 
+Json RangeJson(std::string_view text, const Span& s, Encoding e) {
+  const UnitRange r = RangeOf(text, s.line, s.column, s.length, e);
+  return {{"start", {{"line", r.line}, {"character", r.start}}},
+          {"end", {{"line", r.line}, {"character", r.end}}}};
+}
+
 Json Server::range(const Unit& u, const Span& s) const {
-  const Lines lines(textOf(u, s.file));
-  auto position = [&](std::int64_t column) {
-    const std::int64_t line = std::max<std::int64_t>(s.line - 1, 0);
-    const std::string_view text = lines.line(static_cast<std::size_t>(line));
-    return Json{
-        {"line", line},
-        {"character", UnitsOf(text, static_cast<std::size_t>(std::max<std::int64_t>(column - 1, 0)),
-                              encoding_)}};
-  };
-  return {{"start", position(s.column)},
-          {"end", position(s.column + std::max<std::int64_t>(s.length, 0))}};
+  return RangeJson(textOf(u, s.file), s, encoding_);
 }
 
 Json Server::location(const Unit& u, const Span& s) const {
@@ -656,6 +675,143 @@ Json Server::inlayHints(const Json& params) {
          {"paddingLeft", true}});
   }
   return out;
+}
+
+// Playing from the editor.
+
+struct Server::PlayCompile {
+  std::optional<PlayedSong> song;
+  std::string why;  // when there is none
+};
+
+Server::PlayCompile Server::compileForPlay(const Unit& u, int track) {
+  Options opt;
+  opt.track = track;
+  opt.silent = true;
+  play::Compiled c = play::CompileSong(*files_, opt, u.path);
+  PlayCompile out;
+  if (!c.song) {
+    // What failed is shown among the diagnostics; a track that is not there is said here.
+    const bool failed =
+        std::any_of(u.result.diagnostics.begin(), u.result.diagnostics.end(),
+                    [](const front::Diagnostic& d) { return d.level == Level::Error; });
+    out.why = failed || c.messages.empty() ? "The Song Does Not Compile" : c.messages;
+    while (!out.why.empty() && out.why.back() == '\n') out.why.pop_back();
+    return out;
+  }
+  // The texts as the compile read them: those of the song's compile just made.
+  PlayedSong song;
+  for (const std::string& name : c.song->files) {
+    const std::string path = NormalPath(name, cwd_);
+    const int file = fileIn(u, path);
+    song.paths.push_back(path);
+    song.texts.emplace_back(textOf(u, file));
+  }
+  song.song = std::move(c.song);
+  out.song = std::move(song);
+  return out;
+}
+
+void Server::followPlaying(const Unit& u) {
+  PlayCompile c = compileForPlay(u, playing_->track());
+  if (c.song)
+    playing_->follow(std::move(*c.song));
+  else if (playing_->failed())
+    log(2, "The song does not compile: the last one that did plays on");
+}
+
+namespace {
+
+// The channels of a list (1 to 6) as bits (bit n - 1 for channel n); none
+// when the list is not one.
+std::optional<unsigned> channelBits(const Json& params, const char* key) {
+  if (!params.contains(key)) return 0u;
+  const Json& list = params[key];
+  if (!list.is_array()) return std::nullopt;
+  unsigned bits = 0;
+  for (const Json& n : list) {
+    if (!isNumber(n) || n.get<long long>() < 1 || n.get<long long>() > 6) return std::nullopt;
+    bits |= 1u << (n.get<int>() - 1);
+  }
+  return bits;
+}
+
+// The channels that sound: the soloed alone, else every one not muted.
+std::optional<unsigned> audibleOf(const Json& params) {
+  const std::optional<unsigned> solo = channelBits(params, "solo");
+  const std::optional<unsigned> mute = channelBits(params, "mute");
+  if (!solo || !mute) return std::nullopt;
+  return *solo != 0 ? *solo : 0x3Fu & ~*mute;
+}
+
+}  // namespace
+
+void Server::play(const Json& id, const Json& params) {
+  Document* doc = document(params.at("textDocument"));
+  if (!doc) return error(id, kInvalidParams, "Not An Open Document");
+  const std::optional<unsigned> audible = audibleOf(params);
+  if (!audible) return error(id, kInvalidParams, "Invalid Params: Channels Are 1 To 6");
+  const Json track = params.value("track", Json(0));
+  if (!isNumber(track) || track.get<long long>() < 0 || track.get<long long>() > 255)
+    return error(id, kInvalidParams, "Invalid Params: A Track Is 0 To 255");
+  const std::string device = params.value("device", playDevice_);
+  Unit* u = unitOf(doc->path);
+  if (!u) return error(id, kInvalidParams, "Not An Open Document");
+  PlayCompile c = compileForPlay(*u, track.get<int>());
+  if (!c.song) return error(id, kRequestFailed, c.why);
+  // From the first note written at or after the cursor, in whichever of the song's files it is.
+  std::int64_t tick = 0;
+  if (params.contains("position")) {
+    const int file = c.song->fileOf(doc->path);
+    const lang::Place at = placeOf(c.song->texts[static_cast<std::size_t>(std::max(file, 0))], file,
+                                   params.at("position"), encoding_);
+    const std::optional<std::int64_t> first =
+        file < 0 ? std::nullopt : play::FirstTickFrom(c.song->song, at.line, at.column, file);
+    if (!first)
+      return error(id, kRequestFailed,
+                   "No Note Plays At Or After Line " + std::to_string(at.line) + " Column " +
+                       std::to_string(at.column));
+    tick = *first;
+  }
+  // What played stops first: a device may not be opened twice.
+  stopPlaying();
+  std::string why = "this server plays no sound";
+  std::unique_ptr<play::AudioDevice> sound = openDevice_ ? openDevice_(device, why) : nullptr;
+  if (!sound) return error(id, kRequestFailed, "No Sound Device [" + device + "]: " + why);
+  play::Playback::Setup setup;
+  setup.keepNotes = true;
+  setup.audible = *audible;
+  const play::BarBeat bar = play::BarOf(c.song->song->bars, tick);
+  auto playback =
+      std::make_unique<play::Playback>(std::move(sound), setup, play::Prepare(c.song->song, tick));
+  playing_ = std::make_unique<Playing>(u->path, track.get<int>(), std::move(playback),
+                                       std::move(*c.song), encoding_);
+  playCheck_ = {};
+  reply(id, {{"tick", tick}, {"bar", bar.bar}, {"beat", bar.beat}});
+}
+
+void Server::stop(const Json& id) {
+  const bool was = playing_ != nullptr;
+  stopPlaying();
+  reply(id, {{"stopped", was}});
+}
+
+void Server::channels(const Json& id, const Json& params) {
+  const std::optional<unsigned> audible = audibleOf(params);
+  if (!audible) return error(id, kInvalidParams, "Invalid Params: Channels Are 1 To 6");
+  if (playing_) playing_->setAudible(*audible);
+  reply(id, {{"playing", playing_ != nullptr}});
+}
+
+void Server::stopPlaying() {
+  if (!playing_) return;
+  Json last = playing_->stop();
+  playing_.reset();
+  notifyPlaying(std::move(last));
+}
+
+void Server::notifyPlaying(Json params) {
+  send_(Json{{"jsonrpc", "2.0"}, {"method", "sonabrix/playing"}, {"params", std::move(params)}});
 }
 
 }  // namespace sonabrix::lsp

@@ -20,6 +20,7 @@
 #include "front/compile.h"
 #include "lsp/framing.h"
 #include "lsp/text.h"
+#include "play/device.h"
 
 namespace sonabrix::lsp {
 
@@ -35,23 +36,34 @@ enum ErrorCode : int {
   kInternalError = -32603,
   kServerNotInitialized = -32002,
   kRequestCancelled = -32800,
+  kRequestFailed = -32803,
 };
+
+class Playing;
+
+// A span of a text as a protocol range.
+Json RangeJson(std::string_view text, const front::Span& s, Encoding e);
 
 class Server {
  public:
   using Send = std::function<void(const Json&)>;
+  // Opens the sound device of a name for sonabrix/play (play::OpenAudioDevice).
+  using OpenDevice = std::function<std::unique_ptr<play::AudioDevice>(const std::string& name,
+                                                                      std::string& error)>;
   // disk: where files no editor holds are read; cwd: what relative names of
-  // includes are read from, as the command line would read them.
-  Server(FileSystem& disk, std::string cwd, Send send);
+  // includes are read from, as the command line would read them. Without
+  // openDevice the server plays nothing (sonabrix/play says there is no device).
+  Server(FileSystem& disk, std::string cwd, Send send, OpenDevice openDevice = {});
   ~Server();
   Server(const Server&) = delete;
   Server& operator=(const Server&) = delete;
 
   // The frames that came, in order: each body handled, each bad frame answered.
   void handle(std::vector<Frame>& frames, Clock::time_point now);
-  // Compiles the songs whose diagnostics are due and publishes them.
+  // Compiles the songs whose diagnostics are due and publishes them, and
+  // tells what sounds while a song plays.
   void tick(Clock::time_point now);
-  // When the next diagnostics are due; none when nothing waits.
+  // When the next diagnostics or the next look at what sounds are due; none when nothing waits.
   std::optional<Clock::time_point> due() const;
 
   bool exited() const { return exited_; }
@@ -65,6 +77,9 @@ class Server {
 
   // How many compiles ran (the benchmark counts them).
   long compiles() const { return compiles_; }
+
+  // The most often sonabrix/playing is sent while a song plays.
+  std::chrono::milliseconds playingEvery{40};
 
  private:
   struct Document;
@@ -89,6 +104,19 @@ class Server {
   Json workspaceSymbols(const Json& params);
   Json completion(const Json& params);
   Json inlayHints(const Json& params);
+  // sonabrix/play, sonabrix/stop and sonabrix/channels, which answer for themselves.
+  void play(const Json& id, const Json& params);
+  void stop(const Json& id);
+  void channels(const Json& id, const Json& params);
+  // Ends what plays, telling the editor that nothing sounds any more.
+  void stopPlaying();
+  void notifyPlaying(Json params);
+  // The song compiled for the player, with its files' texts; a compile that
+  // failed gives no song, and what it printed in why.
+  struct PlayCompile;
+  PlayCompile compileForPlay(const Unit& u, int track);
+  // A compile of the song that plays: it plays on from there.
+  void followPlaying(const Unit& u);
 
   // The open document of a URI, or null.
   Document* document(const Json& textDocument);
@@ -113,6 +141,10 @@ class Server {
   std::map<std::string, std::unique_ptr<Document>> docs_;  // by path
   std::map<std::string, std::unique_ptr<Unit>> units_;     // by the path of their song
   std::map<std::string, std::string> publishedBy_;         // file: the unit that last published it
+  OpenDevice openDevice_;
+  std::string playDevice_ = "default";  // initializationOptions.playDevice
+  std::unique_ptr<Playing> playing_;
+  Clock::time_point playCheck_{};
   Encoding encoding_ = Encoding::Utf16;
   bool markdown_ = false, images_ = false, hierarchy_ = false;
   bool initialized_ = false, shutdown_ = false, exited_ = false;

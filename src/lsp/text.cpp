@@ -1,5 +1,6 @@
 #include "lsp/text.h"
 
+#include <algorithm>
 #include <filesystem>
 
 namespace sonabrix::lsp {
@@ -63,6 +64,16 @@ std::size_t BytesOf(std::string_view line, std::int64_t units, Encoding e) {
     counted += wide ? 2 : 1;
   }
   return at;
+}
+
+UnitRange RangeOf(std::string_view text, std::int64_t line, std::int64_t column,
+                  std::int64_t length, Encoding e) {
+  const std::int64_t at = std::max<std::int64_t>(line - 1, 0);
+  const std::string_view l = Lines(text).line(static_cast<std::size_t>(at));
+  auto units = [&](std::int64_t c) {
+    return UnitsOf(l, static_cast<std::size_t>(std::max<std::int64_t>(c - 1, 0)), e);
+  };
+  return {at, units(column), units(column + std::max<std::int64_t>(length, 0))};
 }
 
 std::optional<std::string> PathOfUri(std::string_view uri) {

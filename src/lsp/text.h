@@ -35,6 +35,15 @@ std::int64_t UnitsOf(std::string_view line, std::size_t bytes, Encoding e);
 // Bytes of the first `units` units of a line; the line's length past its end.
 std::size_t BytesOf(std::string_view line, std::int64_t units, Encoding e);
 
+// Bytes of a line of a text (the line and the first column from 1, a length
+// in bytes) in the protocol's units: the line from 0 and the characters
+// where they start and end.
+struct UnitRange {
+  std::int64_t line = 0, start = 0, end = 0;
+};
+UnitRange RangeOf(std::string_view text, std::int64_t line, std::int64_t column,
+                  std::int64_t length, Encoding e);
+
 // The path of a file: URI; none for another scheme.
 std::optional<std::string> PathOfUri(std::string_view uri);
 std::string UriOfPath(std::string_view path);

@@ -77,6 +77,11 @@ void Engine::take(Cue cue) {
   endFrame_.reset();
   tickLeft_ = 0;
   sounding_ = {};
+  if (keepNotes_) endedNotes_.push_back({0, 0, emitted_});
+  cue_.player->forEachNote([&](const preview::PlayedNote& note, std::span<const int> returns) {
+    sounding_[static_cast<std::size_t>(note.channel - 1)] = note;
+    if (keepNotes_) keep(note, returns, true);
+  });
 }
 
 void Engine::adopt(Cue cue) {
@@ -172,26 +177,41 @@ std::array<float, kChannels> Engine::takeLevels() {
 }
 
 std::vector<StartedNote> Engine::takeNotes() { return std::exchange(notes_, {}); }
+std::vector<EndedNote> Engine::takeEnded() { return std::exchange(endedNotes_, {}); }
 
 void Engine::Notes::note(const preview::PlayedNote& note) {
   auto& s = engine.sounding_[static_cast<std::size_t>(note.channel - 1)];
   if (s && s->start == note.start) s.reset();
+  if (engine.keepNotes_) engine.endedNotes_.push_back({note.channel, note.start, engine.emitted_});
+}
+
+NoteSource SourceOf(const StartedNote& started) {
+  NoteSource source;
+  const Song* song = started.song.get();
+  if (!song) return source;
+  source.note = song->spanAt(started.note.address);
+  for (int back : started.returns) source.calls.push_back(song->callReturningTo(back));
+  return source;
 }
 
 void Engine::Notes::started(const preview::PlayedNote& note, std::span<const int> returns) {
   engine.sounding_[static_cast<std::size_t>(note.channel - 1)] = note;
-  if (!engine.keepNotes_) return;
+  if (engine.keepNotes_) engine.keep(note, returns, false);
+}
+
+void Engine::keep(const preview::PlayedNote& note, std::span<const int> returns, bool held) {
   StartedNote s;
   s.note = note;
   s.returns.assign(returns.begin(), returns.end());
-  s.tick = engine.cue_.player->ticks();
-  s.frame = engine.emitted_;
-  s.song = engine.cue_.song;
-  engine.notes_.push_back(std::move(s));
+  s.tick = note.tick;
+  s.frame = emitted_;
+  s.song = cue_.song;
+  s.held = held;
+  notes_.push_back(std::move(s));
 }
 
 std::optional<std::int64_t> FirstTickFrom(const std::shared_ptr<const Song>& song,
-                                          std::int64_t line, std::int64_t column) {
+                                          std::int64_t line, std::int64_t column, int file) {
   // A note stands in the source file where it is written and where each
   // call it is reached through is (a macro's notes stand at the call too);
   // of those at or after the place, the first written is kept with the tick
@@ -199,6 +219,7 @@ std::optional<std::int64_t> FirstTickFrom(const std::shared_ptr<const Song>& son
   struct Finder final : preview::NoteListener {
     const Song* song = nullptr;
     preview::Player* player = nullptr;
+    int file = 0;
     std::int64_t line = 0, column = 0;
     std::optional<front::Span> best;
     std::int64_t tick = 0;
@@ -206,7 +227,7 @@ std::optional<std::int64_t> FirstTickFrom(const std::shared_ptr<const Song>& son
       return a.line < b.line || (a.line == b.line && a.column < b.column);
     }
     void consider(const front::Span* at) {
-      if (!at || at->file != 0) return;
+      if (!at || at->file != file) return;
       if (at->line < line || (at->line == line && at->column + at->length <= column)) return;
       if (best && !before(*at, *best)) return;
       best = *at;
@@ -215,12 +236,13 @@ std::optional<std::int64_t> FirstTickFrom(const std::shared_ptr<const Song>& son
     void note(const preview::PlayedNote&) override {}
     void started(const preview::PlayedNote& n, std::span<const int> returns) override {
       consider(song->spanAt(n.address));
-      for (int back : returns) consider(song->spanAt(back - 3));  // the call's command byte
+      for (int back : returns) consider(song->callReturningTo(back));
     }
   } finder;
   preview::Player player(song->image, song->track, song->prefix);
   finder.song = song.get();
   finder.player = &player;
+  finder.file = file;
   finder.line = line;
   finder.column = column;
   player.addNoteListener(&finder);

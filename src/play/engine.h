@@ -46,6 +46,9 @@ struct Song {
   std::vector<front::Span> spans;
   // The command that wrote the byte at addr; null for none.
   const front::Span* spanAt(int addr) const;
+  // The call that returns to an address: its command byte stands before its
+  // two address bytes.
+  const front::Span* callReturningTo(int back) const { return spanAt(back - 3); }
 };
 
 // The player of a song at the start of a tick, or where the song ended.
@@ -69,14 +72,37 @@ struct StartedNote {
   std::int64_t tick = 0;
   std::int64_t frame = 0;            // of the output
   std::shared_ptr<const Song> song;  // that played it
+  // Sounding already where the engine took a cue (held into the place it
+  // starts from, or the same note of a new song): told with the cue, not as
+  // a start of its own.
+  bool held = false;
+};
+
+// Where a note that started is written, and each call it was reached
+// through (the outermost first); null where no command wrote the byte (a
+// call the compiler wrote of its own accord).
+struct NoteSource {
+  const front::Span* note = nullptr;
+  std::vector<const front::Span*> calls;
+};
+NoteSource SourceOf(const StartedNote& note);
+
+// A note's length ended (the next note or a rest begins, or its channel
+// ended) at an output frame; channel 0 for every channel's note at once,
+// where the engine went on with another cue (a bar back or on, a new song).
+struct EndedNote {
+  int channel = 0;
+  std::int64_t start = 0;  // the note's, in samples of the song (PlayedNote::start)
+  std::int64_t frame = 0;
 };
 
 // The tick at which the song first plays the note written first at or after
-// a place of its source (line and column from 1, in bytes; a note whose text
-// holds the place counts): none when no note played stands there or after.
-// The song is played silently through once and its loop once more.
+// a place of one of its files (file: its place in Song::files, 0 for the
+// song's own; line and column from 1, in bytes; a note whose text holds the
+// place counts): none when no note played stands there or after. The song is
+// played silently through once and its loop once more.
 std::optional<std::int64_t> FirstTickFrom(const std::shared_ptr<const Song>& song,
-                                          std::int64_t line, std::int64_t column);
+                                          std::int64_t line, std::int64_t column, int file = 0);
 
 class Engine {
  public:
@@ -92,7 +118,8 @@ class Engine {
   void adoptAtTick(Cue cue);
   // Plays the ticks from the loop's cue up to endTick again and again.
   void setLoop(Cue start, std::int64_t endTick);
-  // Keeps the notes that start, for takeNotes().
+  // Keeps the notes that start and end, for takeNotes() and takeEnded();
+  // with a cue taken, the notes it holds too (StartedNote::held).
   void keepNotes(bool keep) { keepNotes_ = keep; }
 
   // The next frames (left, right), in 16-bit units; only the channels in
@@ -125,6 +152,7 @@ class Engine {
   // full level playing a wave from 0 to 31.
   std::array<float, preview::kChannels> takeLevels();
   std::vector<StartedNote> takeNotes();
+  std::vector<EndedNote> takeEnded();
 
  private:
   // What the player tells of its notes: the one each channel sounds, and
@@ -142,6 +170,7 @@ class Engine {
     void write(std::int64_t, int reg, int value) override { psg.write(at, reg, value); }
   };
   void take(Cue cue);
+  void keep(const preview::PlayedNote& note, std::span<const int> returns, bool held);
   void beginTick();
   // Renders n frames of every channel and adds those in audible to out;
   // returns the frames put in out (the chip's lag is dropped at the start).
@@ -165,6 +194,7 @@ class Engine {
   bool keepNotes_ = false;
   Notes listener_{*this};
   std::vector<StartedNote> notes_;
+  std::vector<EndedNote> endedNotes_;
   std::vector<float> block_;
   std::vector<float> sum_;
 };

@@ -5,18 +5,17 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
-#include <mutex>
 #include <thread>
 #include <utility>
 
 #include "play/device.h"
+#include "play/playback.h"
 #include "play/status.h"
 #include "play/terminal.h"
 #include "preview/wav.h"
@@ -125,7 +124,8 @@ bool WriteOut(const Settings& settings, const Song& song, OutputFile& file, Text
     engine.render(block, n, settings.audible);
     samples.insert(samples.end(), block, block + 2 * n);
     if (follow)
-      for (const StartedNote& note : engine.takeNotes()) follow->write(FollowLine(note) + "\n");
+      for (const StartedNote& note : engine.takeNotes())
+        if (!note.held) follow->write(FollowLine(note) + "\n");
   }
   auto frames = static_cast<std::int64_t>(samples.size() / 2);
   // The chip's last sound lags the end of the song: it ends the file.
@@ -145,88 +145,6 @@ bool WriteOut(const Settings& settings, const Song& song, OutputFile& file, Text
 }
 
 namespace {
-
-// What the sound's thread and the keys' thread hand each other.
-struct Shared {
-  std::mutex lock;
-  // To the sound: a place to play from (at once, or at the next tick when
-  // atTick: a new song at the same place) and the loop's start.
-  std::optional<Cue> cue;
-  bool atTick = false;
-  std::optional<Cue> loop;
-  std::atomic<unsigned> audible{0x3F};
-  std::atomic<bool> paused{false}, stop{false};
-  // From the sound.
-  Status status;
-  std::vector<StartedNote> notes;
-  std::int64_t heard = 0;  // output frames heard so far
-  bool done = false;       // the sound's thread has ended
-  std::string error;       // why, when the device failed
-};
-
-// The sound's thread: takes what is handed over, renders a period of frames
-// and writes them, until told to stop or (without --watch) the song ends.
-void sound(AudioDevice& device, Shared& shared, const Settings& settings,
-           std::shared_ptr<const Song> song) {
-  Engine engine;
-  engine.keepNotes(settings.follow);
-  const int period = std::clamp(device.periodFrames(), 64, 1024);
-  std::vector<std::int16_t> buf(static_cast<std::size_t>(2 * period));
-  const std::optional<std::int64_t> most =
-      settings.seconds ? std::optional(std::llround(*settings.seconds * kSampleRate))
-                       : std::nullopt;
-  std::string error;
-  while (!shared.stop) {
-    {
-      std::lock_guard hold(shared.lock);
-      if (shared.cue) {
-        song = shared.cue->song;
-        if (shared.atTick)
-          engine.adoptAtTick(std::move(*shared.cue));
-        else
-          engine.adopt(std::move(*shared.cue));
-        shared.cue.reset();
-      }
-      if (shared.loop) {
-        const std::int64_t end = BarStart(shared.loop->song->bars, settings.loop->lastBar + 1);
-        engine.setLoop(std::move(*shared.loop), end);
-        shared.loop.reset();
-      }
-    }
-    const bool over = engine.ended() || (most && engine.playedFrames() >= *most);
-    if (over && !settings.watch) break;
-    engine.render(buf.data(), period, shared.audible, shared.paused || over);
-    if (!device.write(buf.data(), period)) {
-      error = device.error();
-      break;
-    }
-    const std::int64_t heard = engine.frames() - device.pending();
-    const auto levels = engine.takeLevels();
-    std::lock_guard hold(shared.lock);
-    Status& s = shared.status;
-    s.tick = engine.tick();
-    s.bar = BarOf(song->bars, s.tick);
-    s.sample = engine.songSample();
-    s.tempo = engine.tempo();
-    s.paused = shared.paused;
-    s.ended = over;
-    for (int n = 1; n <= preview::kChannels; ++n) {
-      Status::Channel& c = s.channels[static_cast<std::size_t>(n - 1)];
-      c.present =
-          std::any_of(song->track.streams.begin(), song->track.streams.end(),
-                      [&](const preview::TrackEntry::Stream& st) { return st.channel == n; });
-      c.note = engine.sounding(n);
-      c.level = levels[static_cast<std::size_t>(n - 1)];
-    }
-    for (StartedNote& n : engine.takeNotes()) shared.notes.push_back(std::move(n));
-    shared.heard = heard;
-  }
-  if (error.empty()) device.drain();
-  std::lock_guard hold(shared.lock);
-  shared.heard = engine.frames();
-  shared.done = true;
-  shared.error = error;
-}
 
 // The signals that end the player, told through a pipe to the keys' loop.
 int gSignalPipe = -1;  // NOLINT(cppcoreguidelines-avoid-non-const-global-variables)
@@ -321,17 +239,19 @@ class Live {
         song_(first.song),
         files_(first.files),
         stamps_(stampsOf(first.files)) {
-    shared_.audible = settings.audible;
     muted_ = 0x3F & ~settings.audible;
   }
 
   int run() {
     terminal_ = Terminal::open();
     SignalCatch signals;
-    shared_.cue = Prepare(song_, startTick(settings_, *song_));
-    if (settings_.loop)
-      shared_.loop = Prepare(song_, BarStart(song_->bars, settings_.loop->firstBar));
-    std::thread thread(sound, std::ref(*device_), std::ref(shared_), std::cref(settings_), song_);
+    Playback::Setup setup;
+    setup.keepNotes = settings_.follow;
+    setup.holdAtEnd = settings_.watch;
+    if (settings_.seconds) setup.most = std::llround(*settings_.seconds * kSampleRate);
+    playback_ = std::make_unique<Playback>(
+        std::move(device_), setup, Prepare(song_, startTick(settings_, *song_)), loopOf(song_));
+    playback_->setAudible(settings_.audible);
     int signal = 0;
     bool interrupted = false;
     KeyReader keys;
@@ -358,15 +278,13 @@ class Live {
         watch();
       }
     }
-    shared_.stop = true;
-    thread.join();
+    playback_->stop();
     show();
     if (terminal_) terminal_->restore();
     if (interrupted) SignalCatch::raiseAgain(SIGINT);
     if (signal != 0) SignalCatch::raiseAgain(signal);
-    std::lock_guard hold(shared_.lock);
-    if (!shared_.error.empty()) {
-      messages_.write("Error: Sound Device Failed: " + shared_.error + "\n");
+    if (!error_.empty()) {
+      messages_.write("Error: Sound Device Failed: " + error_ + "\n");
       return 1;
     }
     return 0;
@@ -383,52 +301,38 @@ class Live {
   void act(const Key& key) {
     const unsigned bit = key.channel > 0 ? 1u << (key.channel - 1) : 0;
     switch (key.kind) {
-      case Key::Pause: shared_.paused = !shared_.paused; break;
+      case Key::Pause: playback_->setPaused(!playback_->paused()); break;
       case Key::Mute: muted_ ^= bit; break;
       case Key::Solo: soloed_ ^= bit; break;
       case Key::Back:
       case Key::Forward: {
-        std::int64_t tick = 0;
-        {
-          std::lock_guard hold(shared_.lock);
-          tick = shared_.status.tick;
-        }
+        const std::int64_t tick = playback_->status().tick;
         const std::int64_t bar = BarOf(song_->bars, tick).bar + (key.kind == Key::Forward ? 1 : -1);
         Cue cue = Prepare(song_, BarStart(song_->bars, std::max<std::int64_t>(bar, 1)));
         if (cue.ended) break;  // past the end: the player stays where it is
-        std::lock_guard hold(shared_.lock);
-        shared_.cue = std::move(cue);
-        shared_.atTick = false;
+        playback_->cue(std::move(cue), false);
         break;
       }
       default: break;
     }
     // Soloed channels sound alone; otherwise every channel not muted.
-    shared_.audible = soloed_ != 0 ? soloed_ : 0x3Fu & ~muted_;
+    playback_->setAudible(soloed_ != 0 ? soloed_ : 0x3Fu & ~muted_);
   }
 
   // Prints the notes heard by now and draws the status line; false once the sound has ended.
   bool show() {
-    std::vector<StartedNote> due;
-    Status status;
-    bool done = false;
-    {
-      std::lock_guard hold(shared_.lock);
-      auto heard =
-          std::stable_partition(shared_.notes.begin(), shared_.notes.end(),
-                                [&](const StartedNote& n) { return n.frame <= shared_.heard; });
-      due.assign(std::make_move_iterator(shared_.notes.begin()), std::make_move_iterator(heard));
-      shared_.notes.erase(shared_.notes.begin(), heard);
-      status = shared_.status;
-      done = shared_.done;
-    }
-    for (const StartedNote& n : due) {
+    Playback::Heard heard = playback_->take();
+    bool printed = false;
+    for (const StartedNote& n : heard.started) {
+      if (n.held) continue;  // a note as it starts, not again where a cue takes over
       const std::string line = FollowLine(n) + "\n";
       std::fwrite(line.data(), 1, line.size(), stdout);
+      printed = true;
     }
-    if (!due.empty()) std::fflush(stdout);
-    if (terminal_) terminal_->status(StatusLine(status, muted_, soloed_));
-    return !done;
+    if (printed) std::fflush(stdout);
+    if (terminal_) terminal_->status(StatusLine(heard.status, muted_, soloed_));
+    if (heard.done) error_ = heard.error;
+    return !heard.done;
   }
 
   // Compiles the song again when one of its files has changed since the last compile.
@@ -448,21 +352,17 @@ class Live {
       return;
     }
     song_ = next.song;
-    std::int64_t tick = 0;
-    bool ended = false;
-    {
-      std::lock_guard hold(shared_.lock);
-      tick = shared_.status.tick;
-      ended = shared_.status.ended;
-    }
+    const Status status = playback_->status();
     // A song that had ended starts again from where it started.
-    Cue cue = Prepare(song_, ended ? startTick(settings_, *song_) : tick);
-    std::optional<Cue> loop;
-    if (settings_.loop) loop = Prepare(song_, BarStart(song_->bars, settings_.loop->firstBar));
-    std::lock_guard hold(shared_.lock);
-    shared_.cue = std::move(cue);
-    shared_.atTick = !ended;
-    if (loop) shared_.loop = std::move(loop);
+    Cue cue = Prepare(song_, status.ended ? startTick(settings_, *song_) : status.tick);
+    playback_->cue(std::move(cue), !status.ended, loopOf(song_));
+  }
+
+  // The loop of --loop in the song, when there is one.
+  std::optional<Playback::Loop> loopOf(const std::shared_ptr<const Song>& song) const {
+    if (!settings_.loop) return std::nullopt;
+    return Playback::Loop{Prepare(song, BarStart(song->bars, settings_.loop->firstBar)),
+                          BarStart(song->bars, settings_.loop->lastBar + 1)};
   }
 
   const Settings& settings_;
@@ -470,7 +370,8 @@ class Live {
   TextSink& messages_;
   std::unique_ptr<AudioDevice> device_;
   std::unique_ptr<Terminal> terminal_;
-  Shared shared_;
+  std::unique_ptr<Playback> playback_;
+  std::string error_;  // why the device failed
   std::shared_ptr<const Song> song_;
   std::vector<std::string> files_;
   std::vector<Stamp> stamps_;

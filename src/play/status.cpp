@@ -80,11 +80,11 @@ std::string FollowLine(const StartedNote& started) {
                             {"column", s.column},
                             {"length", s.length}};
     };
-    if (const front::Span* at = song->spanAt(n.address)) j["source"] = range(*at);
-    // A call's return address is past its command byte and its two address bytes.
+    const NoteSource source = SourceOf(started);
+    if (source.note) j["source"] = range(*source.note);
     nlohmann::json calls = nlohmann::json::array();
-    for (int back : started.returns)
-      if (const front::Span* at = song->spanAt(back - 3)) calls.push_back(range(*at));
+    for (const front::Span* at : source.calls)
+      if (at) calls.push_back(range(*at));
     if (!calls.empty()) j["calls"] = std::move(calls);
   }
   return j.dump();

@@ -276,6 +276,7 @@ void Player::note(Channel& c, int at, int first) {
   PlayedNote n;
   n.channel = c.number;
   n.start = now_;
+  n.tick = ticks_;
   n.semitone = c.semitone;
   n.volume = c.volume;
   n.ratio = c.ratio;

@@ -40,6 +40,7 @@ inline constexpr int kFadeSamples = 2 * kSampleRate;
 struct PlayedNote {
   int channel = 0;             // 1..6
   std::int64_t start = 0;      // samples: the key on
+  std::int64_t tick = 0;       // the tick of the key on
   std::int64_t end = -1;       // the key off; an envelope's release may ring on after it
   std::int64_t lengthEnd = 0;  // where its length ends and the next note or rest begins
   int semitone = 0;            // from octave 1's C, transpositions included
@@ -116,6 +117,14 @@ class Player {
   // Reports the notes still sounding as cut at `at`, when the playing stops
   // before they end.
   void closeNotes(std::int64_t at);
+  // Calls f(note, calls) for each channel's note whose length has not ended,
+  // with the calls it was reached through as started() told them (a
+  // channel's calls change only once its note's length has ended).
+  template <class F>
+  void forEachNote(F&& f) const {
+    for (const Channel& c : channels_)
+      if (c.played) f(*c.played, std::span<const int>(c.calls));
+  }
 
  private:
   struct Repeat {

@@ -6,7 +6,10 @@
 Builds the target vsix (npm ci, the esbuild bundle, vsce) and checks the
 package: its manifest starts the bundle for the language mml, the bundle holds
 the language client and starts `lsp`, the grammar and the language
-configuration are there, and nothing of node_modules or the unbundled source.
+configuration are there, and nothing of node_modules or the unbundled source;
+the commands of playing (play from the cursor, stop, solo, mute) are declared
+with their keys and registered by the bundle, which sends their requests and
+lights the notes of sonabrix/playing.
 VS Code itself cannot be fetched here; what the extension asks of the server
 is tested through Neovim and Emacs. Skips (77) without npm, unless
 SONABRIX_REQUIRE_EDITORS=1.
@@ -47,11 +50,30 @@ def main():
         languages = manifest.get("contributes", {}).get("languages", [])
         if not any(l.get("id") == "mml" and ".mml" in l.get("extensions", []) for l in languages):
             problems.append("no language mml for .mml files")
+        contributes = manifest.get("contributes", {})
+        commands = {c.get("command"): c.get("title") for c in contributes.get("commands", [])}
+        keys = {k.get("command"): k for k in contributes.get("keybindings", [])}
+        playing = {"sonabrix.play": "Play from Cursor", "sonabrix.stop": "Stop",
+                   "sonabrix.solo": "Solo Channels", "sonabrix.mute": "Mute Channels"}
+        for command, title in playing.items():
+            if commands.get(command) != title:
+                problems.append(f"no command {command} \"{title}\"")
+            if not keys.get(command, {}).get("key") or not keys.get(command, {}).get("mac"):
+                problems.append(f"no keys for {command}")
+        if "sonabrix.playDevice" not in contributes.get("configuration", {}).get("properties", {}):
+            problems.append("no setting sonabrix.playDevice")
         if main_file in names:
             bundle = z.read(main_file).decode()
-            for part, what in [('"lsp"', "the server's word lsp"), ('getConfiguration("sonabrix")', "the setting sonabrix.path"),
-                               ("textDocument/publishDiagnostics", "the language client"),
-                               ('require("vscode")', "vscode left outside the bundle")]:
+            parts = [('"lsp"', "the server's word lsp"), ('getConfiguration("sonabrix")', "the setting sonabrix.path"),
+                     ("textDocument/publishDiagnostics", "the language client"),
+                     ('require("vscode")', "vscode left outside the bundle"),
+                     ('"sonabrix/play"', "the request to play"), ('"sonabrix/stop"', "the request to stop"),
+                     ('"sonabrix/channels"', "the request of solo and mute"),
+                     ('"sonabrix/playing"', "the notification of the notes that sound"),
+                     ("createTextEditorDecorationType", "the lights of the notes"),
+                     ('"playDevice"', "the setting sonabrix.playDevice")]
+            parts += [(f'"{command}"', f"the command {command} registered") for command in playing]
+            for part, what in parts:
                 if part not in bundle:
                     problems.append(f"the bundle lacks {what} ({part})")
     for p in problems:

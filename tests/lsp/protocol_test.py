@@ -24,10 +24,10 @@ BINARY = None
 
 
 class Client:
-    def __init__(self, folder):
+    def __init__(self, folder, env=None):
         self.folder = folder
         self.proc = subprocess.Popen([BINARY, "lsp"], stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     stderr=subprocess.PIPE, cwd=folder)
+                                     stderr=subprocess.PIPE, cwd=folder, env=env)
         self.buffer = b""
         self.waiting = []  # messages read while looking for another
         self.next_id = 100
@@ -81,9 +81,11 @@ class Client:
     def notify(self, method, params=None):
         self.send({"jsonrpc": "2.0", "method": method, "params": params or {}})
 
-    def initialize(self, capabilities=None):
-        answer = self.request("initialize", {"processId": None, "rootUri": None,
-                                             "capabilities": capabilities or {}})
+    def initialize(self, capabilities=None, options=None):
+        params = {"processId": None, "rootUri": None, "capabilities": capabilities or {}}
+        if options is not None:
+            params["initializationOptions"] = options
+        answer = self.request("initialize", params)
         self.notify("initialized")
         return answer
 

@@ -2,11 +2,12 @@
 """Stands for a sound card: reads a FIFO at 44,100 stereo 16-bit frames a
 second into a file, from a buffer of 4 KB (23 ms), as a card plays its buffer.
 
-    pacer.py FIFO OUT [LOG]
+    pacer.py [--many] FIFO OUT [LOG]
 
 The FIFO gets its small buffer before the player opens it (a pipe that ALSA
 makes itself would hold 64 KB, a third of a second). Prints "ready" once the
-player may open it; ends when the player closes it. LOG gets a line for each
+player may open it; ends when the player closes it, or with --many stays
+for the next player to open it, until it is killed. LOG gets a line for each
 part taken: the time (time.monotonic()) and the byte offset of its start,
 and at the end "gaps N MS": the times the card found nothing to play when a
 part was due (the player late: a glitch), and how long it waited in all.
@@ -29,12 +30,16 @@ def main():
         os.sched_setscheduler(0, os.SCHED_FIFO, os.sched_param(lowest))
     except (OSError, AttributeError):
         pass
-    fd = os.open(sys.argv[1], os.O_RDONLY | os.O_NONBLOCK)
+    args = sys.argv[1:]
+    many = args[:1] == ["--many"]
+    if many:
+        args = args[1:]
+    fd = os.open(args[0], os.O_RDONLY | os.O_NONBLOCK)
     fcntl.fcntl(fd, F_SETPIPE_SZ, 4096)
-    out = open(sys.argv[2], "wb", buffering=0)
-    log = open(sys.argv[3], "w", buffering=1) if len(sys.argv) > 3 else None
+    out = open(args[1], "wb", buffering=0)
+    log = open(args[2], "w", buffering=1) if len(args) > 2 else None
     print("ready", flush=True)
-    start, total = None, 0
+    start, total, paced = None, 0, 0
     gaps, waited, waiting = 0, 0.0, None
     while True:
         try:
@@ -45,7 +50,9 @@ def main():
             if chunk == b"" and start is not None:
                 if waiting is not None:
                     gaps -= 1  # the player had stopped: the end is no gap
-                break  # the player closed the device
+                if not many:
+                    break  # the player closed the device
+                start, paced, waiting = None, 0, None  # the next player's time is its own
             if start is not None and waiting is None:
                 waiting = time.monotonic()
                 gaps += 1
@@ -61,7 +68,8 @@ def main():
             log.write("%.6f %d\n" % (now, total))
         out.write(chunk)
         total += len(chunk)
-        ahead = total / BYTES_PER_SECOND - (time.monotonic() - start)
+        paced += len(chunk)
+        ahead = paced / BYTES_PER_SECOND - (time.monotonic() - start)
         if ahead > 0:
             time.sleep(ahead)
     if log:

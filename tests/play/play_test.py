@@ -242,6 +242,15 @@ class DeviceTest(unittest.TestCase):
         self.assertEqual(f.preview("--mute=1"), written)
         with open(f.path("take.wav"), "rb") as w:
             self.assertIn(b"INAM\x06\x00\x00\x00Scale\x00", w.read(200))
+        # From a place, the device hears what --out writes from there, to the chip's last sound.
+        for place in ["%d:25" % LEAD_LINE, "%d:27" % LEAD_LINE]:
+            with self.subTest(place=place):
+                self.assertEqual(0, f.run("play", "--out=take.wav", "--from=" + place,
+                                          "song.mml").returncode)
+                written = wav_samples(f.path("take.wav"))
+                self.assertEqual(0, f.run("play", "--from=" + place, "song.mml").returncode)
+                self.assertEqual(written, f.device()[:len(written)])
+                self.assertLess(len(f.device()) - len(written), 2 * 2048)
         # Never in place of the song.
         run = f.run("play", "--out=song.mml", "song.mml")
         self.assertEqual(1, run.returncode)

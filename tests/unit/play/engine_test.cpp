@@ -163,12 +163,19 @@ TEST(PlayEngine, ANewSongAtTheSamePlaceWithoutASeam) {
   edited.takeNotes();
   edited.adoptAtTick(Prepare(compile(changed), 0));
   render(edited, 22050);
+  // The new song's notes that run on at the tick are told with it, as held.
   std::vector<std::string> bass;
+  std::vector<int> held;
   for (const StartedNote& n : edited.takeNotes()) {
-    EXPECT_GE(n.tick, tick);
+    if (n.held) {
+      held.push_back(n.note.channel);
+      EXPECT_LE(n.tick, tick);
+    } else {
+      EXPECT_GE(n.tick, tick);
+    }
     if (n.note.channel == 2) bass.push_back(std::to_string(n.note.semitone % 12));
   }
-  ASSERT_FALSE(bass.empty());
+  EXPECT_EQ((std::vector<int>{1, 2, 5}), held);
   for (const std::string& b : bass) EXPECT_TRUE(b == "4" || b == "11") << b;  // E and B
 }
 
